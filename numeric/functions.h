@@ -1,0 +1,24 @@
+// numeric/functions.h: the fourteen functions of the expression language.
+#pragma once
+#include <array>
+#include <string_view>
+
+#include "shell/table.h"
+
+namespace calc::numeric {
+
+using FunctionHandler = double (*)(double);
+using Function = CommandEntry<FunctionHandler>;
+
+inline constexpr int function_count = 14;
+
+/// Rows ABS ... TAN sorted by name, codes 1 to 14.
+extern const std::array<Function, function_count> function_table;
+
+/// The row whose name begins `name`: its code and name length, or 0 and 0.
+TableMatch find_function(std::string_view name);
+
+/// A standard math routine failed: status 3. The one place where that happens.
+void math_error_hook();
+
+}  // namespace calc::numeric

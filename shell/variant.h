@@ -1,0 +1,33 @@
+// shell/variant.h: what each program supplies in its own variant file; the shared
+// shell calls these and never asks which program it is part of.
+#pragma once
+#include <span>
+#include <string_view>
+
+#include "platform/line_buffer.h"
+#include "shell/table.h"
+
+namespace calc::shell {
+
+/// A command handler takes the text after the command word (possibly empty).
+using CommandHandler = void (*)(std::string_view argument);
+using Command = CommandEntry<CommandHandler>;
+
+/// The variant's command rows, sorted by name, codes counting from 1.
+std::span<const Command> variant_commands();
+
+/// The variant's help text: format pieces in order ("%%" prints one "%").
+std::span<const std::string_view> variant_help_pieces();
+
+/// Runs after the help switch has been looked for: false ends the program with
+/// exit status -1 (the variant has written its own message).
+bool variant_start();
+
+/// Extra start-up state (the full variant empties its history).
+void variant_init();
+
+/// Reads one line into the buffer, whose capacity byte the main loop has set.
+/// Ends by writing a carriage return. False at end of input with nothing pending.
+bool variant_read_line(LineBuffer& line);
+
+}  // namespace calc::shell
