@@ -1,1 +1,258 @@
-// placeholder
+// expr/scanner.cpp: folding and tokens. The scanner works on its own copy of the
+// text, so the caller's line is never changed by an evaluation.
+#include "expr/scanner.h"
+
+#include <array>
+#include <cfloat>
+#include <cstdlib>
+#include <cstring>
+
+#include "expr/variables.h"
+#include "numeric/functions.h"
+#include "shell/status.h"
+
+namespace calc::expr {
+namespace {
+
+// Character classes of the ASCII bytes; bytes 0x80 to 0xFF belong to none, and
+// nothing here depends on the C locale.
+enum : std::uint8_t {
+  class_space = 1,
+  class_lower = 2,
+  class_upper = 4,
+  class_digit = 8,
+  class_hex = 16,
+  class_operator = 32,
+};
+
+constexpr std::array<std::uint8_t, 256> char_class = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (const char c : std::string_view(" \t\n\v\f\r")) t[static_cast<unsigned char>(c)] |= class_space;
+  for (int c = 'a'; c <= 'z'; ++c) t[static_cast<std::size_t>(c)] |= class_lower;
+  for (int c = 'A'; c <= 'Z'; ++c) t[static_cast<std::size_t>(c)] |= class_upper;
+  for (int c = '0'; c <= '9'; ++c) t[static_cast<std::size_t>(c)] |= class_digit | class_hex;
+  for (int c = 'A'; c <= 'F'; ++c) t[static_cast<std::size_t>(c)] |= class_hex;
+  for (int c = 'a'; c <= 'f'; ++c) t[static_cast<std::size_t>(c)] |= class_hex;
+  for (const char c : std::string_view("()^|&~`%/*-+")) t[static_cast<unsigned char>(c)] |= class_operator;
+  return t;
+}();
+
+bool is(char c, std::uint8_t cls) { return (char_class[static_cast<unsigned char>(c)] & cls) != 0; }
+
+constexpr double pi = 3.141592653589793;
+
+// One byte more than the longest copy, so strtod can be handed a NUL-ended token.
+std::array<char, 257> scan_buffer;
+std::size_t scan_length = 0;
+std::size_t scan_position = 0;
+
+char char_at(std::size_t i) { return i < scan_length ? scan_buffer[i] : '\0'; }
+
+// Powers of ten that a double holds exactly: a decimal of at most 15 digits
+// divided by one of them is the correctly rounded value.
+constexpr std::array<double, 23> exact_powers_of_ten = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The value of a well-formed decimal token [begin, end).
+double decimal_value(std::size_t begin, std::size_t end, bool plain) {
+  if (plain) {
+    // Digits and at most one point: exact when the digits fit in 15 places.
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool after_point = false;
+    for (std::size_t i = begin; i < end; ++i) {
+      const char c = scan_buffer[i];
+      if (c == '.') {
+        after_point = true;
+        continue;
+      }
+      if (mantissa == 0 && c == '0') {
+        if (after_point) ++decimals;
+        continue;
+      }
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      ++digits;
+      if (after_point) ++decimals;
+    }
+    if (digits <= 15 && decimals <= 22) {
+      return static_cast<double>(mantissa) / exact_powers_of_ten[static_cast<std::size_t>(decimals)];
+    }
+  }
+  const char saved = scan_buffer[end];
+  scan_buffer[end] = '\0';
+  double v = std::strtod(scan_buffer.data() + begin, nullptr);
+  scan_buffer[end] = saved;
+  if (v > DBL_MAX) v = DBL_MAX;  // too large for a double: the largest finite one
+  return v;
+}
+
+// number = digits [ "." digits ] [ "E" [ sign ] digits ]
+// Returns where the token ends; sets status 2 when it is malformed.
+std::size_t scan_decimal(std::size_t p) {
+  std::size_t q = p;
+  int digits = 0;
+  bool point = false;
+  bool bad = false;
+  for (;; ++q) {
+    const char c = char_at(q);
+    if (is(c, class_digit)) {
+      ++digits;
+    } else if (c == '.') {
+      if (point) {
+        bad = true;  // a second point
+        break;
+      }
+      point = true;
+    } else {
+      break;
+    }
+  }
+  bool exponent = false;
+  if (!bad && char_at(q) == 'E') {
+    exponent = true;
+    ++q;
+    if (digits == 0) bad = true;  // no digit before the E: .E5
+    const char s = char_at(q);
+    if ((s == '+' || s == '-') && is(char_at(q + 1), class_digit)) ++q;
+    int exponent_digits = 0;
+    while (is(char_at(q), class_digit)) {
+      ++q;
+      ++exponent_digits;
+    }
+    // Ends in E, a sign without a digit, or a point or second E after the exponent.
+    if (exponent_digits == 0 || char_at(q) == '.' || char_at(q) == 'E') bad = true;
+  }
+  token_kind = token_number;
+  if (bad) {
+    status = status_syntax;
+    token_value = 0.0;
+  } else {
+    token_value = decimal_value(p, q, !exponent);
+  }
+  return q;
+}
+
+// hexadecimal = "0X" hexdigits, read by int_mode: double pattern, signed or
+// unsigned word. The length counts the prefix and any leading zeros.
+std::size_t scan_hexadecimal(std::size_t p) {
+  std::size_t q = p + 2;
+  std::uint64_t bits = 0;
+  while (is(char_at(q), class_hex)) {
+    const char c = char_at(q);
+    const unsigned digit = is(c, class_digit) ? static_cast<unsigned>(c - '0')
+                                              : static_cast<unsigned>((c | 0x20) - 'a' + 10);
+    bits = (bits << 4) | digit;  // only the last 16 digits survive; longer is an error
+    ++q;
+  }
+  const std::size_t length = q - p;
+  token_kind = token_number;
+  token_value = 0.0;
+  if (length == 2) {
+    status = status_syntax;
+  } else if ((int_mode & int_mode_double) != 0) {
+    if (length > 18 || ((bits >> 52) & 0x7FF) == 0x7FF) {
+      status = status_syntax;  // too long, or an infinity or not-a-number
+    } else {
+      std::memcpy(&token_value, &bits, sizeof token_value);
+    }
+  } else if (length > 10) {
+    status = status_syntax;
+  } else {
+    const auto word = static_cast<std::uint32_t>(bits);
+    token_value = (int_mode & int_mode_signed) != 0
+                      ? static_cast<double>(static_cast<std::int32_t>(word))
+                      : static_cast<double>(word);
+  }
+  return q;
+}
+
+// name = letter { letter | "#" }: a variable when it has one letter, otherwise the
+// named value or function that begins it. Returns 0 when it is none of them.
+std::size_t scan_name(std::size_t p) {
+  std::size_t q = p;
+  int letters = 0;
+  while (is(char_at(q), class_upper | class_lower) || char_at(q) == '#') {
+    if (char_at(q) != '#') ++letters;
+    ++q;
+  }
+  if (letters == 1) {
+    token_kind = token_number;
+    token_value = get_variable(scan_buffer[p] - 'A');
+    return q;  // any "#" go with the letter
+  }
+  const std::string_view name(scan_buffer.data() + p, q - p);
+  if (name.starts_with("ANS")) {
+    token_kind = token_number;
+    token_value = ans_value;
+    return p + 3;
+  }
+  if (name.starts_with("PI")) {
+    token_kind = token_number;
+    token_value = pi;
+    return p + 2;
+  }
+  const TableMatch match = numeric::find_function(name);
+  if (match.code == 0) return 0;
+  token_kind = match.code;
+  return p + match.length;
+}
+
+}  // namespace
+
+std::size_t fold_line(char* text, std::size_t length) {
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    if (is(c, class_space)) continue;
+    text[out++] = is(c, class_lower) ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  text[out] = '\0';
+  return out;
+}
+
+void start_scan(std::string_view text) {
+  scan_length = std::min(text.size(), scan_buffer.size() - 1);
+  std::memcpy(scan_buffer.data(), text.data(), scan_length);
+  scan_buffer[scan_length] = '\0';
+  scan_position = 0;
+  next_token();
+}
+
+int next_token() {
+  if (status != status_ok) return 0;
+  const std::size_t p = scan_position;
+  if (p >= scan_length) {
+    token_kind = token_end;
+    token_value = 0.0;
+    return 0;
+  }
+  const char c = scan_buffer[p];
+  std::size_t end = 0;
+  if (c == '0' && char_at(p + 1) == 'X') {
+    end = scan_hexadecimal(p);
+  } else if (is(c, class_digit) || c == '.') {
+    end = scan_decimal(p);
+  } else if (is(c, class_upper | class_lower)) {
+    end = scan_name(p);
+    if (end == 0) {
+      status = status_syntax;
+      return 0;
+    }
+  } else if (c == '@') {
+    token_kind = token_number;
+    token_value = ans_value;
+    end = p + 1;
+  } else if (is(c, class_operator)) {
+    token_kind = static_cast<std::uint8_t>(c);
+    end = p + 1;
+  } else {
+    status = status_syntax;  // a byte that begins no token
+    return 0;
+  }
+  scan_position = end;
+  return 1;
+}
+
+}  // namespace calc::expr

@@ -1,1 +1,153 @@
-// placeholder
+// numeric/functions.cpp: the fourteen functions. Each takes and returns a double; a
+// rejected argument sets status 3 and gives 0.
+#include "numeric/functions.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "numeric/round15.h"
+#include "shell/status.h"
+
+namespace calc::numeric {
+namespace {
+
+// pi rounded to 64 significant bits: C90FDAA22168C235 * 2^-62.
+constexpr long double pi_extended = 0xC90FDAA22168C235p-62L;
+
+// Beyond 2^27 radians the sine, cosine and tangent have lost precision.
+constexpr double trigonometric_limit = 134217728.0;
+
+bool in_degrees() { return angle_mode == 0; }
+
+// Degrees to radians for COS, SIN and TAN: divided first, multiplied second, with
+// 64-bit mantissas, then rounded to double.
+double angle_to_radians(double x) {
+  if (!in_degrees()) return x;
+  const volatile long double r = (static_cast<long double>(x) / 180.0L) * pi_extended;
+  return static_cast<double>(r);
+}
+
+// Radians to the current unit for ACS, ASN and ATN.
+double radians_to_angle(double r) {
+  if (!in_degrees()) return r;
+  const volatile long double a = (static_cast<long double>(r) / pi_extended) * 180.0L;
+  return static_cast<double>(a);
+}
+
+double fail() {
+  status = status_arith;
+  return 0.0;
+}
+
+// The argument in radians of COS, SIN and TAN, or nothing past the limit.
+bool trigonometric_argument(double x, double& radians) {
+  radians = angle_to_radians(x);
+  if (std::fabs(radians) > trigonometric_limit) {
+    math_error_hook();
+    return false;
+  }
+  return true;
+}
+
+double f_abs(double x) { return std::fabs(x); }
+
+double f_acs(double x) {
+  if (x < -1.0 || x > 1.0) return fail();
+  return radians_to_angle(std::acos(x));
+}
+
+double f_asn(double x) {
+  if (x < -1.0 || x > 1.0) return fail();
+  return radians_to_angle(std::asin(x));
+}
+
+double f_atn(double x) { return radians_to_angle(std::atan(x)); }
+
+double f_cos(double x) {
+  double r;
+  if (!trigonometric_argument(x, r)) return 0.0;
+  return std::cos(r);
+}
+
+double f_sin(double x) {
+  double r;
+  if (!trigonometric_argument(x, r)) return 0.0;
+  return std::sin(r);
+}
+
+double f_tan(double x) {
+  if (in_degrees()) {
+    // An odd multiple of 90 degrees has no tangent.
+    const volatile long double shifted = static_cast<long double>(x) - 90.0L;
+    if (std::fmod(static_cast<double>(shifted), 180.0) == 0.0) return fail();
+    double r;
+    if (!trigonometric_argument(x, r)) return 0.0;
+    return std::tan(r);
+  }
+  double r;
+  if (!trigonometric_argument(x, r)) return 0.0;
+  if (static_cast<long double>(std::fabs(std::cos(r))) < fraction_tolerance) return fail();
+  return std::tan(r);
+}
+
+double f_exp(double x) {
+  const double r = std::exp(x);
+  if (r > DBL_MAX) {
+    math_error_hook();
+    return DBL_MAX;
+  }
+  return r;  // too small for a double: 0 or a denormal value, no error
+}
+
+// The whole and fractional parts of round15(x), both exact.
+double split_rounded(double x, double& whole) { return std::modf(round15(x), &whole); }
+
+double f_frac(double x) {
+  double whole;
+  return split_rounded(x, whole);
+}
+
+double f_int(double x) {
+  double whole;
+  const double fraction = split_rounded(x, whole);
+  if (x >= 0.0 || fraction == 0.0) return whole;
+  return whole - 1.0;  // the greatest whole number not above the rounded value
+}
+
+double f_ln(double x) { return x > 0.0 ? std::log(x) : fail(); }
+
+double f_log(double x) { return x > 0.0 ? std::log10(x) : fail(); }
+
+double f_sgn(double x) { return x > 0.0 ? 1.0 : x < 0.0 ? -1.0 : 0.0; }
+
+double f_sqr(double x) { return x < 0.0 ? fail() : std::sqrt(x); }
+
+constexpr std::array<Function, function_count> rows = {{
+    {{"ABS"}, 1, f_abs},
+    {{"ACS"}, 2, f_acs},
+    {{"ASN"}, 3, f_asn},
+    {{"ATN"}, 4, f_atn},
+    {{"COS"}, 5, f_cos},
+    {{"EXP"}, 6, f_exp},
+    {{"FRAC"}, 7, f_frac},
+    {{"INT"}, 8, f_int},
+    {{"LN"}, 9, f_ln},
+    {{"LOG"}, 10, f_log},
+    {{"SGN"}, 11, f_sgn},
+    {{"SIN"}, 12, f_sin},
+    {{"SQR"}, 13, f_sqr},
+    {{"TAN"}, 14, f_tan},
+}};
+static_assert(table_is_well_formed(rows));
+
+}  // namespace
+
+const std::array<Function, function_count> function_table = rows;
+
+TableMatch find_function(std::string_view name) {
+  return lookup_prefix(std::span<const Function>(function_table), name);
+}
+
+void math_error_hook() { status = status_arith; }
+
+}  // namespace calc::numeric

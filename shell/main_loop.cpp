@@ -1,1 +1,108 @@
-// placeholder
+// shell/main_loop.cpp: program entry and the prompt-read-evaluate-print loop.
+#include "shell/main_loop.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "expr/evaluator.h"
+#include "expr/scanner.h"
+#include "expr/variables.h"
+#include "numeric/display.h"
+#include "platform/line_buffer.h"
+#include "platform/output.h"
+#include "shell/commands.h"
+#include "shell/help.h"
+#include "shell/status.h"
+#include "shell/variant.h"
+
+namespace calc::shell {
+namespace {
+
+// "-?", "/h", "-H" and the like: "-" or "/", then "?", "H" or "h".
+bool is_help_switch(const char* argument) {
+  return (argument[0] == '-' || argument[0] == '/') &&
+         (argument[1] == '?' || argument[1] == 'H' || argument[1] == 'h');
+}
+
+void write_error_line(int code) {
+  char text[24];
+  const int n = std::snprintf(text, sizeof text, "error %d\r\n", code);
+  platform::console_write({text, static_cast<std::size_t>(n)});
+}
+
+}  // namespace
+
+int program_entry(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (is_help_switch(argv[i])) {
+      show_help();
+      platform::output_flush();
+      return -1;
+    }
+  }
+  if (!variant_start()) {
+    platform::output_flush();
+    return -1;
+  }
+  return main_loop();
+}
+
+void init_state() {
+  int_mode = int_mode_signed;
+  angle_mode = 0;
+  status = status_ok;
+  ans_value = 0.0;
+  expr::create_variables();
+  variant_init();
+}
+
+bool handle_line(char* text, std::size_t length) {
+  if (length == 0) {
+    platform::console_write("\r\n");
+    return true;
+  }
+  if (text[0] == '?') {  // tested as typed: " ?" is no help request
+    platform::console_write("\r\n");
+    show_help();
+    return true;
+  }
+  platform::console_put('\n');  // the reader wrote the carriage return
+  const std::string_view line(text, expr::fold_line(text, length));
+  status = status_ok;
+  double result = 0.0;
+  if (dispatch_command(line) != 0) {
+    if (status < 0) return false;
+    if (status == status_ok && echo_ans == 0) return true;
+    result = ans_value;
+  } else {
+    result = expr::evaluate_line(line);
+  }
+  if (status != status_ok) {
+    write_error_line(status);
+    return true;
+  }
+  numeric::print_result(result);
+  ans_value = result;
+  return true;
+}
+
+int main_loop() {
+  init_state();
+  platform::console_write("READY\r\n");
+  LineBuffer line;
+  for (;;) {
+    platform::console_put("DRG"[angle_mode]);
+    platform::console_put('>');
+    line.bytes[0] = line_capacity;
+    if (!variant_read_line(line)) {
+      platform::console_write("\r\n");  // end of input: leave the prompt's row
+      break;
+    }
+    if (!handle_line(line.text(), line.length())) break;
+  }
+  expr::destroy_variables();
+  platform::output_flush();
+  return 0;
+}
+
+}  // namespace calc::shell

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the optimised programs and starts one: velmina (default) or velmora.
+# Arguments after the program name are passed on.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+program=${1:-velmina}
+shift || true
+cmake --preset release >/dev/null
+cmake --build --preset release --target "$program" >/dev/null
+exec "./build/release/$program" "$@"
