@@ -3,6 +3,8 @@
 # Arguments after the program name are passed on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/packages.sh
+ensure_packages "${build_tools[@]}" >&2
 program=${1:-velmina}
 shift || true
 cmake --preset release >/dev/null
