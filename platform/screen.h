@@ -1,0 +1,60 @@
+// platform/screen.h: the keyboard and text screen that velmora's editor works on.
+// Two implementations, chosen at link time: terminal_posix.cpp (the real terminal,
+// or an 80 x 25 virtual screen when standard input is no terminal) and
+// memory_screen.cpp (an in-memory screen with a key queue, for tests). Characters
+// are written through platform/output.h; the screen follows them through its sink.
+#pragma once
+#include <cstdint>
+
+namespace calc::platform {
+
+/// A screen cell: column and row, both counted from 0 at the top-left.
+struct Cell {
+  int column = 0;
+  int row = 0;
+  friend bool operator==(Cell, Cell) = default;
+};
+
+/// Key codes. An ordinary key is its character (high byte 0); an extended key is
+/// its PC scan code times 256 (low byte 0).
+inline constexpr std::uint16_t key_backspace = 0x08;
+inline constexpr std::uint16_t key_tab = 0x09;
+inline constexpr std::uint16_t key_enter = 0x0D;
+inline constexpr std::uint16_t key_escape = 0x1B;
+inline constexpr std::uint16_t key_home = 0x4700;
+inline constexpr std::uint16_t key_up = 0x4800;
+inline constexpr std::uint16_t key_page_up = 0x4900;
+inline constexpr std::uint16_t key_left = 0x4B00;
+inline constexpr std::uint16_t key_right = 0x4D00;
+inline constexpr std::uint16_t key_end = 0x4F00;
+inline constexpr std::uint16_t key_down = 0x5000;
+inline constexpr std::uint16_t key_page_down = 0x5100;
+inline constexpr std::uint16_t key_insert = 0x5200;
+inline constexpr std::uint16_t key_delete = 0x5300;
+
+/// Takes over the screen: on a terminal, raw mode (restored on every way out), the
+/// cursor position learned from the terminal and the output sink that follows the
+/// cursor. Call once, before anything is written that the screen must follow.
+void screen_open();
+
+/// Waits for the next key; false at end of input (and on every call after it).
+/// Output written so far reaches the screen before the wait.
+bool screen_read_key(std::uint16_t& key);
+
+/// The cell where the next character will be written, after all output so far.
+Cell screen_cursor();
+
+/// Moves the cursor; a cell outside the screen is taken to the nearest cell on it.
+/// Writes nothing when the cursor already stands there.
+void screen_set_cursor(Cell cell);
+
+/// The screen's size, read anew at each call (a resized window counts). At least 1.
+int screen_columns();
+int screen_rows();
+
+/// A 16-bit word of the stand-in BIOS data area (segment 0040h). Offsets 0x80 and
+/// 0x82 are the keyboard buffer's start and end (0x001E and 0x003E on a PC-AT);
+/// every other offset reads 0.
+std::uint16_t bios_data_word(std::uint16_t offset);
+
+}  // namespace calc::platform

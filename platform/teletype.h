@@ -1,0 +1,51 @@
+// platform/teletype.h: the PC console's teletype rules on a model of the screen,
+// and the bytes that make a real terminal (which defers the wrap at the right edge)
+// end up in the same state. Pure: no I/O; shared by the terminal and the test screen.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/screen.h"
+
+namespace calc::platform {
+
+/// The screen model: its size, the cursor, and (when kept) the characters shown.
+struct Teletype {
+  int columns = 80;
+  int rows = 25;
+  Cell cursor{};
+  bool keep_cells = false;
+  std::vector<char> cells;  ///< rows * columns characters, row by row, when keep_cells
+
+  /// The bytes of a UTF-8 character not yet complete; they take their cells (one,
+  /// or two for a wide character) once the last byte has come.
+  std::array<char, 4> partial{};
+  int partial_size = 0;
+  int partial_need = 0;
+};
+
+/// A blank screen of the given size (each at least 1) with the cursor at `cursor`.
+void teletype_reset(Teletype& tty, int columns, int rows, Cell cursor, bool keep_cells);
+
+/// A new size: kept cells stay where they are as far as they fit; the cursor is
+/// taken to the nearest cell on the new screen.
+void teletype_resize(Teletype& tty, int columns, int rows);
+
+/// Applies one character written to the console and appends to `out` the bytes for
+/// a terminal. Printable characters are shown at the cursor, which moves on; one
+/// written into the last column moves the cursor to column 0 of the next row at
+/// once (the terminal is sent "\r\n" to match), scrolling at the bottom. CR goes to
+/// column 0, LF one row down (scrolling at the bottom), BS one column left, TAB to the
+/// next multiple of 8, BEL sounds. Other control bytes and 0x7F are dropped.
+void teletype_put(Teletype& tty, char c, std::string& out);
+
+/// Moves the cursor to `to`, taken onto the screen first, and appends the relative
+/// cursor motion for a terminal; appends nothing when the cursor already stands there.
+void teletype_move(Teletype& tty, Cell to, std::string& out);
+
+/// The character shown at a cell (a blank outside the screen or when cells are not kept).
+char teletype_char(const Teletype& tty, Cell cell);
+
+}  // namespace calc::platform
