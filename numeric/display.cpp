@@ -1,1 +1,173 @@
-// placeholder
+// numeric/display.cpp: the result line. The decimal field follows "%22.12G " but
+// rounds half away from zero, so its digits come from the exact expansion, not from
+// printf; the hexadecimal form depends on int_mode.
+#include "numeric/display.h"
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "numeric/decimal.h"
+#include "numeric/round15.h"
+#include "platform/output.h"
+#include "shell/status.h"
+
+namespace calc::numeric {
+namespace {
+
+constexpr int field_width = 22;
+constexpr int precision = 12;
+constexpr std::uint64_t precision_limit = 1000000000000;  // 10^12
+
+constexpr double signed_upper = 2147483648.0;   // 2^31
+constexpr double signed_lower = -2147483649.0;  // -(2^31 + 1)
+constexpr double unsigned_upper = 4294967296.0;  // 2^32
+
+bool below_tolerance(double fraction) {
+  // In long double: the double nearest 10^-12 lies below the tolerance.
+  return static_cast<long double>(fraction) < fraction_tolerance;
+}
+
+char* put(char* out, std::string_view text) {
+  for (const char c : text) *out++ = c;
+  return out;
+}
+
+char* put_hex(char* out, std::uint32_t word) {
+  constexpr std::string_view hex_digits = "0123456789ABCDEF";
+  for (int shift = 28; shift >= 0; shift -= 4) *out++ = hex_digits[(word >> shift) & 0xF];
+  return out;
+}
+
+// The low 32 bits of v truncated toward zero, in two's complement. The callers pass
+// values below 2^32 in magnitude; larger ones are reduced first, which keeps the low
+// bits, so the cast to a 64-bit integer is always in range.
+std::uint32_t word_of(double v) {
+  double whole = std::trunc(v);
+  if (!(std::fabs(whole) < 9.0e18)) whole = std::fmod(whole, unsigned_upper);
+  return static_cast<std::uint32_t>(static_cast<std::int64_t>(whole));
+}
+
+}  // namespace
+
+std::size_t format_decimal_field(double x, char* out) {
+  std::array<char, 32> text{};
+  char* p = text.data();
+  if (x == 0.0) {
+    *p++ = '0';  // never "-0"
+  } else {
+    const LeadingDigits lead = leading_digits(x, precision + 1);
+    std::uint64_t q = lead.digits / 10;
+    int exponent = lead.exponent;
+    if (lead.digits % 10 >= 5 && ++q == precision_limit) {  // 999999999999.5 -> 1E+12
+      q /= 10;
+      ++exponent;
+    }
+    std::array<char, precision> digits{};
+    for (int i = precision - 1; i >= 0; --i, q /= 10) {
+      digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + q % 10);
+    }
+    int significant = precision;  // trailing zeros never print
+    while (significant > 1 && digits[static_cast<std::size_t>(significant - 1)] == '0') {
+      --significant;
+    }
+    const std::string_view shown(digits.data(), static_cast<std::size_t>(significant));
+
+    if (std::signbit(x)) *p++ = '-';
+    if (exponent < -4 || exponent >= precision) {
+      *p++ = shown[0];
+      if (shown.size() > 1) {
+        *p++ = '.';
+        p = put(p, shown.substr(1));
+      }
+      *p++ = 'E';
+      *p++ = exponent < 0 ? '-' : '+';
+      const int e = exponent < 0 ? -exponent : exponent;
+      if (e >= 100) *p++ = static_cast<char>('0' + e / 100);
+      *p++ = static_cast<char>('0' + e / 10 % 10);
+      *p++ = static_cast<char>('0' + e % 10);
+    } else if (exponent >= 0) {
+      const auto whole_digits = static_cast<std::size_t>(exponent + 1);
+      if (shown.size() <= whole_digits) {
+        p = put(p, shown);
+        for (std::size_t i = shown.size(); i < whole_digits; ++i) *p++ = '0';
+      } else {
+        p = put(p, shown.substr(0, whole_digits));
+        *p++ = '.';
+        p = put(p, shown.substr(whole_digits));
+      }
+    } else {
+      *p++ = '0';
+      *p++ = '.';
+      for (int i = exponent + 1; i < 0; ++i) *p++ = '0';
+      p = put(p, shown);
+    }
+  }
+
+  const auto length = static_cast<std::size_t>(p - text.data());
+  const std::size_t pad = length < field_width ? field_width - length : 0;
+  std::memset(out, ' ', pad);
+  std::memcpy(out + pad, text.data(), length);
+  out[pad + length] = ' ';
+  return pad + length + 1;
+}
+
+void print_result(double x) {
+  // One round15 serves the whole line. It is odd and idempotent (the nearest double
+  // to a 15-place decimal rounds back to that decimal), so round15(|x|) after the
+  // snap below is |rounded| whether x was replaced or kept.
+  const double rounded = round15(x);
+  if (below_tolerance(rounded - std::trunc(rounded))) x = rounded;
+  const double magnitude15 = std::fabs(rounded);
+  const double whole = std::trunc(magnitude15);
+  const bool fractional = !below_tolerance(magnitude15 - whole);
+
+  std::array<char, 80> line{};
+  char* p = line.data() + format_decimal_field(x, line.data());
+
+  if ((int_mode & int_mode_double) != 0) {
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    p = put(p, "(0x");
+    p = put_hex(p, static_cast<std::uint32_t>(bits >> 32));
+    p = put_hex(p, static_cast<std::uint32_t>(bits));
+    p = put(p, ")\r\n");
+  } else {
+    std::string_view tail;
+    bool has_word = true;
+    std::uint32_t word = 0;
+    if ((int_mode & int_mode_signed) != 0) {
+      if (x >= signed_upper) {
+        word = word_of(std::fmod(x, signed_upper));
+        tail = " overflow";
+      } else if (x <= signed_lower) {
+        word = word_of(std::fmod(x, signed_lower));  // -2147483648 to 0
+        tail = " underflow";
+      } else {
+        word = word_of(x < 0.0 ? -whole : whole);
+        if (fractional) tail = " floating point";
+      }
+    } else if (x >= unsigned_upper) {
+      word = word_of(std::fmod(x, unsigned_upper));
+      tail = " overflow";
+    } else if (x < 0.0) {
+      has_word = false;
+    } else {
+      word = word_of(whole);
+      if (fractional) tail = " floating point";
+    }
+    if (has_word) {
+      p = put(p, "(0x");
+      p = put_hex(p, word);
+    } else {
+      p = put(p, "(underflow");
+    }
+    p = put(p, tail);
+    p = put(p, ")\r\n");
+  }
+  platform::console_write({line.data(), static_cast<std::size_t>(p - line.data())});
+}
+
+}  // namespace calc::numeric
