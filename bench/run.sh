@@ -1,31 +1,90 @@
 #!/usr/bin/env bash
-# Times velmina against its peers on the same piped work and prints a table of
-# median times (seconds), ratios to velmina and peak memory.
-# Usage: bench/run.sh [RUNS]   (default 5 runs of each)
+# Times velmina against its peers on the same piped work and prints one table:
+# the median wall time of RUNS runs, the ratio to the floor program (read a line,
+# convert a number, print a line) and to velmina, and the peak resident memory.
+# Usage: bench/run.sh [RUNS]   (default 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages "${build_tools[@]}" bc:bc
+ensure_packages "${build_tools[@]}" bc:bc calc:apcalc python3:python3
 runs=${1:-5}
 cmake --preset bench >/dev/null
-cmake --build --preset bench >/dev/null
+cmake --build --preset bench --target velmina measure floor >/dev/null
 bin=build/bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# 100,000 lines of arithmetic, in the syntax the calculators share.
-awk 'BEGIN { srand(7); for (i = 0; i < 100000; i++)
-  printf "(%d+%d.%d)*%d/%d-%d\n", int(rand()*1e6), int(rand()*1000), int(rand()*100),
-         int(rand()*100)+1, int(rand()*997)+1, int(rand()*5000) }' > "$work/arith"
+# The same random operands for every program, each in its own spelling.
+awk -v dir="$work" 'BEGIN {
+  srand(7)
+  print "RAD" > (dir "/func.velmina")
+  for (i = 0; i < 100000; i++) {
+    e = sprintf("(%d+%d.%d)*%d/%d-%d", int(rand()*1e6), int(rand()*1000),
+                int(rand()*100), int(rand()*100)+1, int(rand()*997)+1, int(rand()*5000))
+    print e > (dir "/arith")
+    a = rand()*1000; b = rand()*10; c = rand()*100+1; d = rand()*1e4+1
+    printf "SQR(%.6f)+SIN(%.6f)+LN(%.6f)+LOG(%.6f)\n", a, b, c, d > (dir "/func.velmina")
+    printf "sqrt(%.6f)+s(%.6f)+l(%.6f)+l(%.6f)/l(10)\n", a, b, c, d > (dir "/func.bc")
+    printf "sqrt(%.6f)+sin(%.6f)+ln(%.6f)+log(%.6f)\n", a, b, c, d > (dir "/func.calc")
+    printf "math.sqrt(%.6f)+math.sin(%.6f)+math.log(%.6f)+math.log10(%.6f)\n", a, b, c, d > (dir "/func.py")
+    printf "%.6f\n", a > (dir "/func.floor")
+  }
+  print "quit" > (dir "/quit")
+  printf "" > (dir "/empty")
+}'
 
-row() {  # name input command...
-  local name=$1 input=$2
-  shift 2
-  read -r t m < <("$bin/bench/measure" "$runs" "$input" "$@")
-  printf '%-28s %9.4f %12s %9d\n' "$name" "$t" "$(awk -v a="$t" -v b="$base" 'BEGIN{printf "%.2fx", a/b}')" "$m"
+# A slow peer is run once: its one run already dwarfs any noise.
+measure() {
+  local n=$1
+  shift
+  local first
+  first=$("$bin/bench/measure" 1 "$@")
+  if awk -v t="${first% *}" 'BEGIN{exit !(t > 2)}'; then echo "$first"; return; fi
+  "$bin/bench/measure" "$n" "$@"
 }
 
-printf '%-28s %9s %12s %9s\n' workload seconds vs-velmina peak-KiB
-read -r base _ < <("$bin/bench/measure" "$runs" "$work/arith" "$bin/velmina")
-row "arithmetic: velmina" "$work/arith" "$bin/velmina"
-row "arithmetic: bc -l" "$work/arith" bc -l
+# python3 as a line calculator: each line evaluated and printed in turn.
+python_loop='import sys, math
+for line in sys.stdin: print(eval(line))'
+
+
+printf '%-34s %9s %9s %11s %9s\n' workload seconds vs-floor vs-velmina peak-KiB
+section() {  # title floor-input velmina-input; then rows "name|input|command..."
+  local title=$1 floor_in=$2 velmina_in=$3
+  shift 3
+  local floor velmina t m
+  read -r floor m < <(measure "$runs" "$floor_in" "$bin/bench/floor")
+  read -r velmina _ < <(measure "$runs" "$velmina_in" "$bin/velmina")
+  printf '%-34s %9.4f %9s %11s %9d\n' "$title: floor" "$floor" 1.00x - "$m"
+  local spec name input
+  for spec in "$@"; do
+    IFS='|' read -r name input cmd <<<"$spec"
+    local words=()
+    if [[ $cmd == *python_loop* ]]; then
+      words=(python3 -c "$python_loop")
+    else
+      read -ra words <<<"$cmd"
+    fi
+    read -r t m < <(measure "$runs" "$input" "${words[@]}")
+    printf '%-34s %9.4f %9s %11s %9d\n' "$title: $name" "$t" \
+      "$(awk -v a="$t" -v b="$floor" 'BEGIN{printf "%.2fx", a/b}')" \
+      "$(awk -v a="$t" -v b="$velmina" 'BEGIN{printf "%.2fx", a/b}')" "$m"
+  done
+}
+
+section "arithmetic" "$work/arith" "$work/arith" \
+  "velmina|$work/arith|$bin/velmina" \
+  "bc -l|$work/arith|bc -l" \
+  "calc -q -p|$work/arith|calc -q -p" \
+  "python3|$work/arith|python_loop"
+section "functions" "$work/func.floor" "$work/func.velmina" \
+  "velmina|$work/func.velmina|$bin/velmina" \
+  "bc -l|$work/func.bc|bc -l" \
+  "calc -q -p|$work/func.calc|calc -q -p" \
+  "python3|$work/func.py|python_loop"
+runs=$((runs * 4))
+section "start-up and quit" "$work/empty" "$work/quit" \
+  "velmina|$work/quit|$bin/velmina" \
+  "bc -l|$work/quit|bc -l" \
+  "calc -q -p|$work/quit|calc -q -p" \
+  "python3|$work/empty|python_loop"
