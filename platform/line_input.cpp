@@ -79,6 +79,12 @@ void echo(char c) {
 
 }  // namespace
 
+void restart_plain_input() {
+  input_position = 0;
+  input_length = 0;
+  input_ended = false;
+}
+
 bool read_plain_line(LineBuffer& line) {
   static const InputKind kind = detect_input();
   const std::size_t limit = line.capacity() > 0 ? line.capacity() - 1u : 0u;

@@ -12,4 +12,8 @@ namespace calc::platform {
 /// with exit code 1.
 bool read_plain_line(LineBuffer& line);
 
+/// Forgets buffered input and a seen end of input, so that one process can run
+/// several sessions from a new standard input (the session fuzz target does).
+void restart_plain_input();
+
 }  // namespace calc::platform
