@@ -19,15 +19,16 @@ double parse_or();
 // the line with error 3.
 double arithmetic(char op, double a, double b) {
   platform::fpu_clear();
-  volatile long double exact;
   const long double x = a;
   const long double y = b;
+  long double exact;
   switch (op) {
     case '+': exact = x + y; break;
     case '-': exact = x - y; break;
     case '*': exact = x * y; break;
     default: exact = x / y; break;
   }
+  // The volatile store keeps the rounding, where an overflow shows, ahead of the test.
   volatile double rounded = static_cast<double>(exact);
   if (platform::fpu_faulted()) status = status_arith;
   return rounded;

@@ -46,7 +46,9 @@ std::array<char, 257> scan_buffer;
 std::size_t scan_length = 0;
 std::size_t scan_position = 0;
 
-char char_at(std::size_t i) { return i < scan_length ? scan_buffer[i] : '\0'; }
+// The NUL after the copy stops every loop of the scanner, and no look-ahead goes
+// past it, so positions up to scan_length need no bounds test.
+char char_at(std::size_t i) { return scan_buffer[i]; }
 
 // Powers of ten that a double holds exactly: a decimal of at most 15 digits
 // divided by one of them is the correctly rounded value.
@@ -77,7 +79,8 @@ double decimal_value(std::size_t begin, std::size_t end, bool plain) {
       if (after_point) ++decimals;
     }
     if (digits <= 15 && decimals <= 22) {
-      return static_cast<double>(mantissa) / exact_powers_of_ten[static_cast<std::size_t>(decimals)];
+      const auto m = static_cast<double>(static_cast<std::int64_t>(mantissa));
+      return decimals == 0 ? m : m / exact_powers_of_ten[static_cast<std::size_t>(decimals)];
     }
   }
   const char saved = scan_buffer[end];
@@ -201,12 +204,22 @@ std::size_t scan_name(std::size_t p) {
 
 }  // namespace
 
+// What folding makes of each byte: itself, its upper-case letter, or nothing (-1).
+constexpr std::array<int, 256> fold_table = [] {
+  std::array<int, 256> t{};
+  for (std::size_t c = 0; c < t.size(); ++c) {
+    t[c] = (char_class[c] & class_space) != 0   ? -1
+           : (char_class[c] & class_lower) != 0 ? static_cast<int>(c - 'a' + 'A')
+                                                : static_cast<int>(c);
+  }
+  return t;
+}();
+
 std::size_t fold_line(char* text, std::size_t length) {
   std::size_t out = 0;
   for (std::size_t i = 0; i < length; ++i) {
-    const char c = text[i];
-    if (is(c, class_space)) continue;
-    text[out++] = is(c, class_lower) ? static_cast<char>(c - 'a' + 'A') : c;
+    const int c = fold_table[static_cast<unsigned char>(text[i])];
+    if (c >= 0) text[out++] = static_cast<char>(c);
   }
   text[out] = '\0';
   return out;

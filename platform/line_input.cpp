@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/output.h"
 
@@ -46,35 +48,42 @@ InputKind detect_input() {
   return kind;
 }
 
-// The next input byte, or -1 at the end of input. Flushes output before it waits.
-int next_byte() {
-  if (input_position == input_length) {
-    if (input_ended) return -1;
-    output_flush();
-    ssize_t n;
-    do {
-      n = ::read(STDIN_FILENO, input.data(), input.size());
-    } while (n < 0 && errno == EINTR);
-    if (n <= 0) {
-      input_ended = true;  // a read error ends the input like its end does
-      return -1;
-    }
-    input_position = 0;
-    input_length = static_cast<std::size_t>(n);
+// Makes sure unread input is buffered: false at the end of input. Flushes output
+// before it waits.
+bool fill_input() {
+  if (input_position < input_length) return true;
+  if (input_ended) return false;
+  output_flush();
+  ssize_t n;
+  do {
+    n = ::read(STDIN_FILENO, input.data(), input.size());
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) {
+    input_ended = true;  // a read error ends the input like its end does
+    return false;
   }
-  return static_cast<unsigned char>(input[input_position++]);
+  input_position = 0;
+  input_length = static_cast<std::size_t>(n);
+  return true;
+}
+
+bool needs_caret(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return (b < 0x20 && c != '\t') || b == 0x7F;
 }
 
 // Echo so that no input byte reaches the terminal as a control: bytes below 0x20
-// other than TAB, and DEL, as ^@ ... ^_ and ^?.
-void echo(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  if ((b < 0x20 && c != '\t') || b == 0x7F) {
+// other than TAB, and DEL, as ^@ ... ^_ and ^?. Runs of other bytes go out whole.
+void echo(const char* text, std::size_t length) {
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (!needs_caret(text[i])) continue;
+    console_write({text + run, i - run});
     console_put('^');
-    console_put(static_cast<char>(b ^ 0x40));
-  } else {
-    console_put(c);
+    console_put(static_cast<char>(text[i] ^ 0x40));
+    run = i + 1;
   }
+  console_write({text + run, length - run});
 }
 
 }  // namespace
@@ -95,17 +104,24 @@ bool read_plain_line(LineBuffer& line) {
   std::size_t total = 0;
   bool line_feed = false;
   for (;;) {
-    const int c = next_byte();
-    if (c < 0) {
+    if (!fill_input()) {
       if (total == 0) return false;
       break;  // a last line without a line feed is still a line
     }
-    if (c == '\n') {
+    const char* start = input.data() + input_position;
+    const std::size_t available = input_length - input_position;
+    const auto* end = static_cast<const char*>(std::memchr(start, '\n', available));
+    const std::size_t n = end != nullptr ? static_cast<std::size_t>(end - start) : available;
+    const std::size_t taken = std::min(n, limit + 1 - kept);
+    std::memcpy(text + kept, start, taken);
+    kept += taken;
+    total += n;
+    input_position += n;
+    if (end != nullptr) {
+      ++input_position;
       line_feed = true;
       break;
     }
-    if (kept <= limit) text[kept++] = static_cast<char>(c);
-    ++total;
   }
   if (line_feed && kept == total && kept > 0 && text[kept - 1] == '\r') --kept;
   if (kept > limit) kept = limit;
@@ -113,7 +129,7 @@ bool read_plain_line(LineBuffer& line) {
   line.bytes[1] = static_cast<std::uint8_t>(kept);
 
   if (!kind.terminal) {
-    for (std::size_t i = 0; i < kept; ++i) echo(text[i]);
+    echo(text, kept);
   } else if (kind.same_terminal && line_feed) {
     console_write("\x1b[A");  // Enter moved the terminal to the next row: go back up
   }
