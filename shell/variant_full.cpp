@@ -1,1 +1,74 @@
-// placeholder
+// shell/variant_full.cpp: velmora, the full program: its command rows with HIS,
+// its help text, the machine check, the history and the line editor.
+#include <array>
+#include <string_view>
+
+#include "editor/console.h"
+#include "editor/history.h"
+#include "editor/line_editor.h"
+#include "platform/output.h"
+#include "shell/commands.h"
+#include "shell/variant.h"
+
+namespace calc::shell {
+namespace {
+
+// HIS: the history, most recent first; the HIS line itself is entry 1.
+void list_history(std::string_view /*argument*/) {
+  for (int n = 1; n <= editor::history_capacity; ++n) {
+    const char* entry = editor::history_get(n);
+    if (entry == nullptr) break;
+    editor::put_format("%d %s\r\n", n, entry);
+  }
+}
+
+constexpr std::array<Command, 7> command_table = {{
+    {{"DEG"}, 1, set_angle_degrees},
+    {{"END"}, 2, request_quit},
+    {{"EXIT"}, 3, request_quit},
+    {{"HEX"}, 4, set_hex_mode},
+    {{"HIS"}, 5, list_history},
+    {{"QUIT"}, 6, request_quit},
+    {{"RAD"}, 7, set_angle_radians},
+}};
+static_assert(table_is_well_formed(command_table));
+
+constexpr std::array<std::string_view, 15> help_pieces = {
+    "VELMORA.EXE ",
+    "Ver.1.02A.",
+    "00",
+    "\n",
+    "    calculator\n",
+    "\n",
+    "  HEX = 0x0\x81\x60"
+    "0xFFFFFFFF\n",
+    "  oparator : +-*/%%`&|^~()\n",
+    "  function : SQR,SIN,COS,TAN,ASN,ACS,ATN\n",
+    "             LOG,LN,EXP,ABS,SGN,INT,FRAC\n",
+    "  constant : PI\n",
+    "  variable : ANS,@,A-Z\n",
+    "  command  : DEG,RAD\n",
+    "             HEX U|S|D : U=unsigned / S=signed / D=double\n",
+    "             HIS,END,EXIT,QUIT\n",
+};
+
+}  // namespace
+
+std::span<const Command> variant_commands() { return command_table; }
+
+std::span<const std::string_view> variant_help_pieces() { return help_pieces; }
+
+bool variant_start() {
+  if (editor::check_machine() != editor::machine_compatible) {
+    platform::text_write("not PC-AT/XT\n");
+    return false;
+  }
+  editor::console_open();  // raw mode and the cursor, before "READY" is written
+  return true;
+}
+
+void variant_init() { editor::history_init(); }
+
+bool variant_read_line(LineBuffer& line) { return editor::read_line(line) != nullptr; }
+
+}  // namespace calc::shell

@@ -1,0 +1,70 @@
+// editor/history.cpp: a most-recently-used list of eight slots. Lines never move
+// between slots; reordering only rewrites the order of slot numbers.
+#include "editor/history.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace calc::editor {
+namespace {
+
+constexpr std::size_t slot_size = 256;  // 255 characters and the NUL
+
+std::array<std::array<char, slot_size>, history_capacity> history_slots;
+// Positions below entry_count name the slots holding entries, most recent first;
+// the rest name the free slots. Always an arrangement of 0 to 7.
+std::array<std::int16_t, history_capacity> history_order;
+std::int16_t entry_count = 0;
+
+// Moves the slot number at `position` to the front; those before it move back one.
+void move_to_front(int position) {
+  const std::int16_t slot = history_order[static_cast<std::size_t>(position)];
+  for (int i = position; i > 0; --i) {
+    history_order[static_cast<std::size_t>(i)] = history_order[static_cast<std::size_t>(i - 1)];
+  }
+  history_order[0] = slot;
+}
+
+const char* slot_text(int position) {
+  return history_slots[static_cast<std::size_t>(history_order[static_cast<std::size_t>(position)])]
+      .data();
+}
+
+}  // namespace
+
+int history_init() {
+  for (auto& slot : history_slots) slot[0] = '\0';
+  for (std::size_t i = 0; i < history_order.size(); ++i) history_order[i] = static_cast<std::int16_t>(i);
+  entry_count = 0;
+  return 0;
+}
+
+const char* history_add(const char* line) {
+  if (line == nullptr || line[0] == '\0') return nullptr;
+  for (int i = 0; i < entry_count; ++i) {
+    if (std::strcmp(slot_text(i), line) == 0) {
+      move_to_front(i);
+      return nullptr;
+    }
+  }
+  // The last position names a free slot, or the oldest entry's once all are used.
+  if (entry_count < history_capacity) ++entry_count;
+  move_to_front(history_capacity - 1);
+  auto& slot = history_slots[static_cast<std::size_t>(history_order[0])];
+  const std::size_t n = std::min(std::strlen(line), slot.size() - 1);
+  std::memcpy(slot.data(), line, n);
+  slot[n] = '\0';
+  return line;
+}
+
+const char* history_get(int n) {
+  if (n < 1 || n > history_capacity) return nullptr;
+  const char* text = slot_text(n - 1);
+  return text[0] != '\0' ? text : nullptr;
+}
+
+int history_count() { return entry_count; }
+
+}  // namespace calc::editor

@@ -1,0 +1,264 @@
+// editor/line_editor.cpp: the key table of velmora's line editor and its screen
+// arithmetic. Text index i stands at linear cell start_column + i of the screen,
+// counted from start_row; start_row goes down by one each time the line makes the
+// screen scroll, and may go above the top on a screen too small for the line.
+#include "editor/line_editor.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "editor/console.h"
+#include "editor/history.h"
+
+namespace calc::editor {
+namespace {
+
+/// What Up and Down do.
+enum class Recall : std::int8_t { edited = 0, fresh = 1, browsing = 2 };
+
+// The editor serves one line at a time; its state lasts from entry to Enter.
+char* text = nullptr;
+int edit_length = 0;
+int edit_limit = 0;
+int edit_cursor = 0;
+int start_column = 0;
+int start_row = 0;
+Recall recall_state = Recall::fresh;
+int recall_index = 1;
+
+// The buffer has room for 253 characters and the NUL after its two header bytes.
+constexpr int buffer_limit = static_cast<int>(sizeof(LineBuffer)) - 3;
+
+Cell cell_of(int index) {
+  const int width = screen_columns();
+  const int p = start_column + index;
+  return {p % width, start_row + p / width};
+}
+
+void goto_offset(int index) {
+  const Cell cell = cell_of(index);
+  set_cursor(cell.column, cell.row);
+}
+
+void put_cursor_back(Cell cell) { set_cursor(cell.column, cell.row); }
+
+void cursor_left() {
+  const Cell at = get_cursor();
+  if (at.column > 0) {
+    set_cursor(at.column - 1, at.row);
+  } else {
+    set_cursor(screen_columns() - 1, at.row - 1);
+  }
+}
+
+// The first index whose cell is on the screen: 0 unless the start has scrolled off
+// the top. Its cell is then column 0 of row 0.
+int first_visible() {
+  if (start_row >= 0) return 0;
+  return std::clamp(-start_row * screen_columns() - start_column, 0, edit_length);
+}
+
+void redraw_line() {
+  const Cell saved = get_cursor();
+  text[edit_length] = '\0';
+  const int from = first_visible();
+  goto_offset(from);
+  put_string(text + from);
+  put_cursor_back(saved);
+}
+
+// Blanks the line on the screen and puts the cursor on its first cell; the text in
+// the buffer stays. A start above the top moves to the top-left cell, where the
+// blanked line is written anew.
+void clear_line() {
+  const int from = first_visible();
+  goto_offset(from);
+  put_format("%*s", edit_length - from, "");
+  if (start_row < 0) {
+    start_column = 0;
+    start_row = 0;
+  }
+  set_cursor(start_column, start_row);
+}
+
+// After an insertion with n characters in the line: when the cell after the last
+// character lies below the screen, the screen has scrolled. Shows the readout of the
+// cursor and leaves the cursor at the cell of the insertion point.
+bool check_scroll(int n) {
+  const int rows = screen_rows();
+  if (start_row + (start_column + n) / screen_columns() < rows) return false;
+  --start_row;
+  const Cell at = get_cursor();
+  set_cursor(1, 2);
+  put_format("(%02d,%02d) %d", at.column, at.row, rows);
+  // The cursor belongs at the insertion point's cell by the new start_row, wherever
+  // the scroll left the cell that redraw_tail put it back on.
+  goto_offset(edit_cursor);
+  return true;
+}
+
+void insert_char(char ch) {
+  if (edit_length >= edit_limit) return;  // refused: no echo, no sound
+  put_char(ch);
+  if (edit_cursor < edit_length) {
+    // The old tail lands one cell to the right of where it stood.
+    const Cell saved = get_cursor();
+    put_string(text + edit_cursor);
+    put_cursor_back(saved);
+    std::memmove(text + edit_cursor + 1, text + edit_cursor,
+                 static_cast<std::size_t>(edit_length - edit_cursor));
+  }
+  text[edit_cursor] = ch;
+  ++edit_cursor;
+  ++edit_length;
+  text[edit_length] = '\0';
+  if (check_scroll(edit_length)) redraw_line();
+}
+
+void insert_text(const char* s) {
+  for (; *s != '\0'; ++s) insert_char(*s);
+}
+
+// The character at edit_cursor goes; the blank wipes the former last cell.
+void delete_char() {
+  std::memmove(text + edit_cursor, text + edit_cursor + 1,
+               static_cast<std::size_t>(edit_length - edit_cursor - 1));
+  --edit_length;
+  text[edit_length] = '\0';
+  const Cell saved = get_cursor();
+  put_string(text + edit_cursor);
+  put_char(' ');
+  put_cursor_back(saved);
+}
+
+void after_delete() { recall_state = edit_length > 0 ? Recall::edited : Recall::fresh; }
+
+void recall(bool older) {
+  switch (recall_state) {
+    case Recall::edited:
+      return;
+    case Recall::fresh:
+      recall_index = 1;
+      recall_state = Recall::browsing;
+      break;
+    case Recall::browsing:
+      if (older && history_count() > recall_index) {
+        ++recall_index;
+      } else if (!older && recall_index > 1) {
+        --recall_index;
+      } else {
+        return;  // at the oldest or the newest entry already
+      }
+      break;
+  }
+  const char* entry = history_get(recall_index);
+  if (entry == nullptr) return;
+  clear_line();
+  edit_cursor = 0;
+  edit_length = 0;
+  text[0] = '\0';
+  insert_text(entry);
+}
+
+const char* finish_line(LineBuffer& line) {
+  goto_offset(edit_length);
+  put_char('\r');  // CR only: the main loop writes the line feed
+  line.bytes[1] = static_cast<std::uint8_t>(edit_length);
+  history_add(text);
+  return text;
+}
+
+}  // namespace
+
+const char* read_line(LineBuffer& line) {
+  if (line.capacity() == 0) return nullptr;
+  const Cell start = get_cursor();
+  start_column = start.column;
+  start_row = start.row;
+  text = line.text();
+  edit_limit = std::min(line.capacity() - 1, buffer_limit);
+  edit_length = 0;
+  edit_cursor = 0;
+  text[0] = '\0';
+  recall_state = Recall::fresh;
+  recall_index = 1;
+
+  for (;;) {
+    std::uint16_t key = read_key();
+    if (key == key_end_of_input) {
+      if (edit_length == 0) return nullptr;
+      key = key_enter;  // a last line without its Enter is still a line
+    }
+    switch (key) {
+      case key_enter:
+        return finish_line(line);
+      case key_left:
+        if (edit_cursor > 0) {
+          cursor_left();
+          --edit_cursor;
+        }
+        break;
+      case key_right:
+        if (edit_cursor < edit_length) {
+          put_char(text[edit_cursor]);  // the console moves the cursor on, wrapping
+          ++edit_cursor;
+        }
+        break;
+      case key_home:
+        if (edit_cursor > 0) {
+          set_cursor(start_column, start_row);
+          edit_cursor = 0;
+        }
+        break;
+      case key_end:
+        if (edit_cursor < edit_length) {
+          goto_offset(edit_length);
+          edit_cursor = edit_length;
+        }
+        break;
+      case key_backspace:
+        if (edit_cursor > 0) {
+          --edit_cursor;
+          cursor_left();
+          delete_char();
+          after_delete();
+        }
+        break;
+      case key_delete:
+        if (edit_cursor != edit_length) {
+          delete_char();
+          after_delete();
+        }
+        break;
+      case key_escape:
+        if (edit_length > 0) {
+          clear_line();
+          edit_cursor = 0;
+          edit_length = 0;
+          text[0] = '\0';
+          recall_state = Recall::fresh;
+        }
+        break;
+      case key_tab:
+        insert_text("ANS");
+        break;
+      case key_up:
+      case key_down:
+        recall(key == key_up);
+        break;
+      case key_insert:
+      case key_page_up:
+      case key_page_down:
+        break;  // no overwrite mode, no paging
+      default:
+        if (key >= 0x20 && key <= 0x7E) {
+          insert_char(static_cast<char>(key_char(key)));
+          recall_state = Recall::edited;  // also when the line was full
+        }
+        break;  // every other key and character does nothing
+    }
+  }
+}
+
+}  // namespace calc::editor

@@ -1,0 +1,93 @@
+// platform/key_decoder.cpp: terminal input bytes to key codes.
+#include "platform/key_decoder.h"
+
+namespace calc::platform {
+namespace {
+
+constexpr unsigned char esc = 0x1B;
+
+constexpr Decoded key(std::uint16_t code) { return {true, false, code}; }
+constexpr Decoded nothing() { return {}; }
+
+Decoded finish_sequence(KeyDecoder& d) {
+  d.state = DecoderState::ground;
+  if (d.size > d.bytes.size()) return nothing();  // too long for any row
+  const std::string_view seen(d.bytes.data(), d.size);
+  for (const EscapeRow& row : escape_rows) {
+    if (row.bytes == seen) return key(row.key);
+  }
+  return nothing();
+}
+
+void keep(KeyDecoder& d, unsigned char byte) {
+  if (d.size < d.bytes.size()) d.bytes[d.size] = static_cast<char>(byte);
+  ++d.size;
+}
+
+Decoded ground_byte(KeyDecoder& d, unsigned char byte) {
+  const bool after_cr = d.after_cr;
+  d.after_cr = byte == '\r';
+  switch (byte) {
+    case esc:
+      d.state = DecoderState::escape;
+      d.size = 0;
+      return nothing();
+    case '\r':
+      return key(key_enter);
+    case '\n':
+      return after_cr ? nothing() : key(key_enter);
+    case 0x7F:
+    case 0x08:
+      return key(key_backspace);
+    default:
+      return key(byte);
+  }
+}
+
+// Inside ESC [ ...: parameter and intermediate bytes until the final byte; ESC O
+// takes just the final byte. A control byte cuts the sequence off and counts itself.
+Decoded sequence_byte(KeyDecoder& d, unsigned char byte) {
+  if (byte < 0x20 || byte == 0x7F || byte >= 0x80) {
+    d.state = DecoderState::ground;
+    return {false, true, 0};
+  }
+  keep(d, byte);
+  if (d.bytes[0] == '[' && byte < 0x40) return nothing();  // parameter or intermediate
+  return finish_sequence(d);
+}
+
+}  // namespace
+
+Decoded key_decoder_feed(KeyDecoder& d, unsigned char byte) {
+  switch (d.state) {
+    case DecoderState::ground:
+      return ground_byte(d, byte);
+    case DecoderState::escape:
+      if (byte == '[' || byte == 'O') {
+        d.state = DecoderState::sequence;
+        keep(d, byte);
+        return nothing();
+      }
+      // ESC and then a byte that begins no sequence: the Esc key, then that byte.
+      d.state = DecoderState::ground;
+      d.after_cr = false;
+      return {true, true, key_escape};
+    case DecoderState::sequence:
+      return sequence_byte(d, byte);
+  }
+  return nothing();
+}
+
+bool key_decoder_pending(const KeyDecoder& d) { return d.state != DecoderState::ground; }
+
+Decoded key_decoder_settle(KeyDecoder& d) {
+  const DecoderState was = d.state;
+  d.state = DecoderState::ground;
+  if (was == DecoderState::escape) {
+    d.after_cr = false;
+    return key(key_escape);
+  }
+  return nothing();
+}
+
+}  // namespace calc::platform

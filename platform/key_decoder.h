@@ -1,0 +1,61 @@
+// platform/key_decoder.h: terminal input bytes to key codes, one byte at a time.
+// Pure: the caller reads the bytes and settles a pending ESC (by a timeout on a live
+// terminal, at end of input in a stream).
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/screen.h"
+
+namespace calc::platform {
+
+/// One escape sequence: the bytes after ESC, and the key they stand for.
+struct EscapeRow {
+  std::string_view bytes;
+  std::uint16_t key;
+};
+
+/// Every sequence that gives a key; any other sequence is read whole and ignored.
+inline constexpr std::array<EscapeRow, 20> escape_rows = {{
+    {"[A", key_up},      {"OA", key_up},      {"[B", key_down},     {"OB", key_down},
+    {"[C", key_right},   {"OC", key_right},   {"[D", key_left},     {"OD", key_left},
+    {"[H", key_home},    {"OH", key_home},    {"[1~", key_home},    {"[7~", key_home},
+    {"[F", key_end},     {"OF", key_end},     {"[4~", key_end},     {"[8~", key_end},
+    {"[2~", key_insert}, {"[3~", key_delete}, {"[5~", key_page_up}, {"[6~", key_page_down},
+}};
+
+/// Where the decoder stands between bytes.
+enum class DecoderState : std::uint8_t {
+  ground = 0,    ///< between keys
+  escape = 1,    ///< ESC read: a lone Esc, or the start of a sequence
+  sequence = 2,  ///< inside ESC [ ... or ESC O ...
+};
+
+struct KeyDecoder {
+  DecoderState state = DecoderState::ground;
+  bool after_cr = false;          ///< the last key was a CR: a LF right after it is not a key
+  std::array<char, 16> bytes{};   ///< the sequence so far, after ESC (as far as it fits)
+  std::size_t size = 0;           ///< bytes of the sequence read, also past the array
+};
+
+/// What one byte gave.
+struct Decoded {
+  bool has_key = false;  ///< `key` holds a key
+  bool again = false;    ///< the byte was not used up: feed the same byte once more
+  std::uint16_t key = 0;
+};
+
+/// Feeds one byte. CR and LF give Enter (a LF right after a CR gives nothing), 0x7F
+/// and BS give Backspace, ESC [ ... and ESC O x give the keys of escape_rows or
+/// nothing; ESC followed by any other byte gives Esc and asks for that byte again.
+/// Every other byte is the key of its own value.
+Decoded key_decoder_feed(KeyDecoder& decoder, unsigned char byte);
+
+/// No more bytes are coming for now (a timeout, or the end of input): a pending ESC
+/// gives Esc, an unfinished sequence is dropped. True when decoding is under way.
+bool key_decoder_pending(const KeyDecoder& decoder);
+Decoded key_decoder_settle(KeyDecoder& decoder);
+
+}  // namespace calc::platform

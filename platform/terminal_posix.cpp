@@ -1,0 +1,321 @@
+// platform/terminal_posix.cpp: platform/screen.h on a POSIX terminal, or on an
+// 80 x 25 virtual screen whose cursor starts at the top-left when standard input is
+// no terminal (the output then depends on the input bytes alone).
+//
+// Sent to the terminal: ESC[6n, the cursor position report, at start and after the
+// program was continued; when no report comes in time, "\r" and the top-left row are
+// assumed (relative motion stays right below the real row). Everything else comes
+// from teletype.cpp: the characters, "\r\n" for the wrap, relative cursor motion.
+// Read from the terminal: keys (key_decoder.h) and the report ESC[row;colR; bytes
+// typed ahead of the report are kept for the decoder.
+//
+// Output is collected and written once each time the program waits for a key, and
+// at exit: one write per key at most, none for a key that changes nothing.
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "platform/key_decoder.h"
+#include "platform/output.h"
+#include "platform/screen.h"
+#include "platform/teletype.h"
+
+namespace calc::platform {
+namespace {
+
+constexpr int lone_escape_ms = 100;   // no further byte within this time: the Esc key
+constexpr int report_wait_ms = 500;   // how long the cursor report is waited for
+constexpr std::size_t pending_limit = std::size_t{1} << 16;
+
+bool opened = false;
+bool keys_from_terminal = false;  // standard input is a terminal: raw mode, Esc timeout
+bool live_screen = false;         // standard output is that same terminal: its size, cursor
+
+termios saved_mode{};
+volatile std::sig_atomic_t raw_active = 0;  // raw mode in force; handlers restore saved_mode
+volatile std::sig_atomic_t resumed = 0;     // continued after a stop: raw mode, cursor anew
+
+Teletype tty;
+std::string pending;          // terminal bytes not yet written
+std::string input;            // bytes read and not yet decoded
+std::size_t input_next = 0;   // the first of them still to decode
+bool input_ended = false;
+KeyDecoder decoder;
+
+// ---- raw mode and the ways out ------------------------------------------------------
+
+void enter_raw_mode() {
+  termios raw = saved_mode;
+  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_cflag |= static_cast<tcflag_t>(CS8);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  // TCSADRAIN, not TCSAFLUSH: keys typed before the switch are kept.
+  if (::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) == 0) raw_active = 1;
+}
+
+// Async-signal-safe: called from the signal handlers too.
+void restore_mode(int when) {
+  if (raw_active == 0) return;
+  ::tcsetattr(STDIN_FILENO, when, &saved_mode);
+  raw_active = 0;
+}
+
+struct HandledSignal {
+  int number;
+  struct sigaction previous;
+};
+
+// Signals that end the process, and the crash signals: the terminal is restored and
+// the signal raised again under the disposition it had before.
+std::array<HandledSignal, 10> ending_signals = {{
+    {SIGTERM, {}}, {SIGHUP, {}}, {SIGINT, {}}, {SIGQUIT, {}}, {SIGPIPE, {}},
+    {SIGSEGV, {}}, {SIGBUS, {}}, {SIGILL, {}}, {SIGFPE, {}}, {SIGABRT, {}},
+}};
+struct sigaction previous_stop {};
+
+void on_ending_signal(int number) {
+  restore_mode(TCSANOW);
+  for (const HandledSignal& s : ending_signals) {
+    if (s.number == number) ::sigaction(number, &s.previous, nullptr);
+  }
+  ::raise(number);  // delivered as the handler returns
+}
+
+void install(int number, void (*handler)(int), struct sigaction* previous) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a blocked read returns, and flags are looked at
+  struct sigaction old {};
+  ::sigaction(number, nullptr, &old);
+  if (old.sa_handler == SIG_IGN) return;  // left ignored, as the parent asked
+  ::sigaction(number, &action, previous);
+}
+
+// SIGTSTP: restore the terminal, stop under the default action, and once continued
+// take the signal again and ask for raw mode anew.
+void on_stop_signal(int number) {
+  const int saved_errno = errno;
+  restore_mode(TCSANOW);
+  ::sigaction(number, &previous_stop, nullptr);
+  sigset_t stop_set;
+  sigemptyset(&stop_set);
+  sigaddset(&stop_set, number);
+  ::sigprocmask(SIG_UNBLOCK, &stop_set, nullptr);
+  ::raise(number);
+  install(number, on_stop_signal, nullptr);
+  resumed = 1;
+  errno = saved_errno;
+}
+
+void on_continue_signal(int) { resumed = 1; }
+
+void write_pending() {
+  if (pending.empty()) return;
+  write_stdout(pending.data(), pending.size());
+  pending.clear();
+}
+
+void at_exit() {
+  output_flush();
+  write_pending();
+  restore_mode(TCSADRAIN);
+}
+
+// ---- screen size and cursor ---------------------------------------------------------
+
+void refresh_size() {
+  if (!live_screen) return;
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    teletype_resize(tty, size.ws_col, size.ws_row);
+  }
+}
+
+enum class Wait : std::uint8_t { bytes = 0, timeout = 1, interrupted = 2, ended = 3 };
+
+// Waits up to `ms` milliseconds (-1: without limit) for input and appends what one
+// read gives to `input`.
+Wait read_some(int ms) {
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  const int ready = ::poll(&p, 1, ms);
+  if (ready == 0) return Wait::timeout;
+  if (ready < 0) {
+    if (errno == EINTR) return Wait::interrupted;
+    input_ended = true;
+    return Wait::ended;
+  }
+  std::array<char, 256> buffer;
+  const ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+  if (n < 0 && errno == EINTR) return Wait::interrupted;
+  if (n <= 0) {
+    input_ended = true;
+    return Wait::ended;
+  }
+  input.append(buffer.data(), static_cast<std::size_t>(n));
+  return Wait::bytes;
+}
+
+// Finds ESC [ row ; column R in the undecoded input, takes it out and gives the cell.
+bool take_report(Cell& cell) {
+  for (std::size_t at = input.find('\x1b', input_next); at != std::string::npos;
+       at = input.find('\x1b', at + 1)) {
+    std::size_t i = at + 1;
+    if (i >= input.size() || input[i] != '[') continue;
+    int numbers[2] = {0, 0};
+    bool ok = true;
+    for (int k = 0; k < 2 && ok; ++k) {
+      const std::size_t first = ++i;
+      while (i < input.size() && input[i] >= '0' && input[i] <= '9' && i - first < 5) {
+        numbers[k] = numbers[k] * 10 + (input[i] - '0');
+        ++i;
+      }
+      ok = i > first && i < input.size() && input[i] == (k == 0 ? ';' : 'R');
+    }
+    if (!ok) continue;
+    input.erase(at, i + 1 - at);
+    cell = {numbers[1] - 1, numbers[0] - 1};
+    return true;
+  }
+  return false;
+}
+
+void learn_cursor() {
+  write_pending();
+  write_stdout("\x1b[6n", 4);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(report_wait_ms);
+  Cell cell;
+  while (!take_report(cell)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (input_ended || left.count() <= 0) {
+      // No report: column 0 is made sure of; the top row is at or above the real one,
+      // where relative motion never runs into the top of the screen.
+      tty.cursor = {0, 0};
+      pending += '\r';
+      return;
+    }
+    read_some(static_cast<int>(left.count()));
+  }
+  std::string none;  // the terminal's cursor is there already
+  teletype_move(tty, cell, none);
+}
+
+void sink(const char* data, std::size_t size) {
+  refresh_size();
+  for (std::size_t i = 0; i < size; ++i) teletype_put(tty, data[i], pending);
+  if (pending.size() > pending_limit) write_pending();
+}
+
+bool same_terminal(int a, int b) {
+  if (::isatty(a) == 0 || ::isatty(b) == 0) return false;
+  struct stat sa {};
+  struct stat sb {};
+  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
+}
+
+}  // namespace
+
+void screen_open() {
+  if (opened) return;
+  opened = true;
+  output_flush();
+  teletype_reset(tty, 80, 25, {0, 0}, /*keep_cells=*/false);
+  keys_from_terminal = ::isatty(STDIN_FILENO) != 0 && ::tcgetattr(STDIN_FILENO, &saved_mode) == 0;
+  live_screen = keys_from_terminal && same_terminal(STDIN_FILENO, STDOUT_FILENO);
+  std::atexit(at_exit);
+  if (keys_from_terminal) {
+    for (HandledSignal& s : ending_signals) install(s.number, on_ending_signal, &s.previous);
+    install(SIGTSTP, on_stop_signal, &previous_stop);
+    install(SIGCONT, on_continue_signal, nullptr);
+    enter_raw_mode();
+  }
+  if (live_screen) {
+    refresh_size();
+    learn_cursor();
+  }
+  set_output_sink(sink);
+}
+
+bool screen_read_key(std::uint16_t& key) {
+  for (;;) {
+    if (resumed != 0) {
+      resumed = 0;
+      if (keys_from_terminal) enter_raw_mode();
+      if (live_screen) learn_cursor();
+    }
+    while (input_next < input.size()) {
+      const Decoded d = key_decoder_feed(decoder, static_cast<unsigned char>(input[input_next]));
+      if (!d.again) ++input_next;
+      if (d.has_key) {
+        key = d.key;
+        return true;
+      }
+    }
+    input.clear();
+    input_next = 0;
+    output_flush();
+    write_pending();
+    if (input_ended) {
+      const Decoded d = key_decoder_settle(decoder);
+      key = d.key;
+      return d.has_key;
+    }
+    const bool settle_by_time = keys_from_terminal && key_decoder_pending(decoder);
+    if (read_some(settle_by_time ? lone_escape_ms : -1) == Wait::timeout) {
+      const Decoded d = key_decoder_settle(decoder);
+      if (d.has_key) {
+        key = d.key;
+        return true;
+      }
+    }
+  }
+}
+
+Cell screen_cursor() {
+  output_flush();
+  refresh_size();
+  return tty.cursor;
+}
+
+void screen_set_cursor(Cell cell) {
+  output_flush();
+  refresh_size();
+  teletype_move(tty, cell, pending);
+}
+
+int screen_columns() {
+  refresh_size();
+  return tty.columns;
+}
+
+int screen_rows() {
+  refresh_size();
+  return tty.rows;
+}
+
+std::uint16_t bios_data_word(std::uint16_t offset) {
+  // The keyboard buffer of a PC-AT: the machine check passes on this host.
+  switch (offset) {
+    case 0x80:
+      return 0x001E;
+    case 0x82:
+      return 0x003E;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace calc::platform

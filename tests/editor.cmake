@@ -1,0 +1,25 @@
+# velmora's own part: the editor, history and screen pieces tested on the in-memory
+# screen, and the real program tested on pseudo-terminals.
+file(GLOB editor_test_sources CONFIGURE_DEPENDS
+     ${CMAKE_CURRENT_SOURCE_DIR}/unit/editor/*_test.cpp
+     ${CMAKE_CURRENT_SOURCE_DIR}/unit/platform/*_test.cpp)
+# With velmora's variant file, so that whole sessions run on the in-memory screen.
+add_executable(calc_editor_tests ${editor_test_sources} ${PROJECT_SOURCE_DIR}/shell/variant_full.cpp)
+# The editor before the memory screen, which provides the screen functions it calls.
+target_link_libraries(calc_editor_tests PRIVATE calc_shell calc_editor calc_memory_screen
+                      GTest::gtest GTest::gtest_main calc_warnings)
+gtest_discover_tests(calc_editor_tests DISCOVERY_TIMEOUT 30)
+
+if(TARGET velmora)
+  # The real program on a pseudo-terminal whose other side is the test.
+  add_executable(calc_pty_tests pty/pty_test.cpp)
+  target_link_libraries(calc_pty_tests PRIVATE GTest::gtest GTest::gtest_main calc_warnings)
+  target_compile_definitions(calc_pty_tests PRIVATE VELMORA_PATH="$<TARGET_FILE:velmora>")
+  add_dependencies(calc_pty_tests velmora)
+  gtest_discover_tests(calc_pty_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60)
+
+  # The screen as a real terminal emulator shows it; skipped without tmux.
+  add_test(NAME pty.velmora.tmux_screen
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/pty/tmux_screen_test.sh $<TARGET_FILE:velmora>)
+  set_tests_properties(pty.velmora.tmux_screen PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()

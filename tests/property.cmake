@@ -1,0 +1,17 @@
+# The digit routines of numeric/ against an independent exact reference over many
+# doubles. Labelled "property"; optimised builds without sanitizers check a few
+# million values, the others about 200,000.
+add_executable(calc_property_tests
+               ${CMAKE_CURRENT_SOURCE_DIR}/property/digits_property_test.cpp
+               ${CMAKE_CURRENT_SOURCE_DIR}/reference/exact_decimal.cpp)
+target_link_libraries(calc_property_tests PRIVATE calc_numeric
+                      GTest::gtest GTest::gtest_main calc_warnings)
+if(CALC_SANITIZE OR CALC_FUZZ)
+  set(calc_property_thorough 0)
+else()
+  set(calc_property_thorough $<IF:$<CONFIG:Release,RelWithDebInfo,MinSizeRel>,1,0>)
+endif()
+target_compile_definitions(calc_property_tests PRIVATE
+                           CALC_PROPERTY_THOROUGH=${calc_property_thorough})
+gtest_discover_tests(calc_property_tests DISCOVERY_TIMEOUT 30
+                     PROPERTIES LABELS property TIMEOUT 600)

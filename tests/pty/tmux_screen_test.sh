@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# velmora in a real terminal emulator (a tmux pane of 40 x 8): what the screen
+# shows after cursor keys, an insertion inside a wrapped line, Esc, recall, and a
+# line that reaches the bottom-right cell; then the terminal's mode after quit.
+# usage: tmux_screen_test.sh <velmora>. Exit 77 (skipped) when tmux is missing.
+set -u
+velmora=$1
+command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
+
+work=$(mktemp -d)
+socket="velmora-test-$$"
+tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() { tmux_ kill-server >/dev/null 2>&1; rm -rf "$work"; }
+trap cleanup EXIT
+
+failures=0
+
+# The pane's rows, trailing blanks dropped.
+screen() { tmux_ capture-pane -p -t t | sed 's/ *$//'; }
+cursor() { tmux_ display -p -t t '#{cursor_x},#{cursor_y}'; }
+
+# Waits up to 5 s for the screen to read as expected (from standard input) with the
+# cursor at $2; reports both sides otherwise.
+expect_screen() {
+  local name=$1 at=$2 expected actual
+  expected=$(cat)
+  for _ in $(seq 100); do
+    actual=$(screen)
+    [[ $actual == "$expected" && $(cursor) == "$at" ]] && { echo "ok: $name"; return; }
+    sleep 0.05
+  done
+  echo "FAIL: $name"
+  echo "--- expected (cursor $at)"; printf '%s\n' "$expected"
+  echo "--- actual (cursor $(cursor))"; printf '%s\n' "$actual"
+  failures=$((failures + 1))
+}
+
+keys() { tmux_ send-keys -t t "$@"; }
+
+tmux_ new-session -d -s t -x 40 -y 8 \
+  "stty -g >'$work/before'; '$velmora'; echo rc=\$?; stty -g >'$work/after'; sleep 60"
+
+# Keys sent before velmora has the terminal in raw mode would be echoed by the
+# terminal itself: wait for the prompt first.
+for _ in $(seq 100); do screen | grep -qx 'D>' && break; sleep 0.05; done
+
+keys 1+2 Enter abcdef Left Left X Home Y End Z
+expect_screen "cursor keys" 11,3 <<'EOF'
+READY
+D>1+2
+                     3 (0x00000003)
+D>YabcdXefZ
+
+
+
+
+EOF
+
+keys Escape
+expect_screen "Esc clears the line" 2,3 <<'EOF'
+READY
+D>1+2
+                     3 (0x00000003)
+D>
+
+
+
+
+EOF
+
+keys 123456789012345678901234567890123456789012345 Left Left Left Left Left Left Left Left Left Left X
+expect_screen "insertion inside a wrapped line" 38,3 <<'EOF'
+READY
+D>1+2
+                     3 (0x00000003)
+D>12345678901234567890123456789012345X67
+89012345
+
+
+
+EOF
+
+keys BSpace End Left Left Left Left Left Left Left Left
+expect_screen "Backspace, then Left across the row start" 39,3 <<'EOF'
+READY
+D>1+2
+                     3 (0x00000003)
+D>12345678901234567890123456789012345678
+9012345
+
+
+
+EOF
+
+keys Escape his Enter Up Up Down
+expect_screen "recall" 5,6 <<'EOF'
+READY
+D>1+2
+                     3 (0x00000003)
+D>his
+1 his
+2 1+2
+D>his
+
+EOF
+
+keys Escape 0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+10
+expect_screen "the bottom-right cell scrolls the screen" 0,7 <<'EOF'
+D>1+2
+                     3 (0x00000003)
+D(00,07) 8
+1 his
+2 1+2
+D>0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+
+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+10
+
+EOF
+
+keys Enter quit Enter
+for _ in $(seq 100); do [[ -s $work/after ]] && break; sleep 0.05; done
+if screen | grep -qx 'rc=0' && cmp -s "$work/before" "$work/after"; then
+  echo "ok: quit ends with 0 and the terminal's mode as it was"
+else
+  echo "FAIL: quit: exit code or terminal mode"; screen
+  failures=$((failures + 1))
+fi
+
+echo "$((7 - failures)) passed, $failures failed"
+[[ $failures -eq 0 ]]

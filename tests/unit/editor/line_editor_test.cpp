@@ -1,0 +1,526 @@
+// The line editor on the in-memory screen: the key table, the screen arithmetic on
+// wrapped lines and at the bottom of the screen, recall, and the bytes each key costs.
+#include "editor/line_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/console.h"
+#include "editor/history.h"
+#include "platform/memory_screen.h"
+#include "platform/output.h"
+
+namespace calc::editor {
+namespace {
+
+using platform::memory_screen_end_input;
+using platform::memory_screen_keys;
+using platform::memory_screen_reset;
+using platform::memory_screen_type;
+using platform::memory_screen_writes;
+using platform::screen_cursor;
+using platform::screen_row;
+
+// Keys written as text: characters stand for themselves, and <L> <R> <H> <E> <B> <D>
+// <X> <T> <U> <N> <I> <PU> <PD> for Left, Right, Home, End, Backspace, Del, Esc, Tab,
+// Up, Down, Ins, PgUp and PgDn.
+std::vector<std::uint16_t> keys_of(std::string_view text) {
+  struct Name {
+    std::string_view name;
+    std::uint16_t key;
+  };
+  static constexpr Name names[] = {
+      {"<L>", key_left}, {"<R>", key_right},  {"<H>", key_home},    {"<E>", key_end},
+      {"<B>", key_backspace}, {"<D>", key_delete}, {"<X>", key_escape}, {"<T>", key_tab},
+      {"<U>", key_up},   {"<N>", key_down},   {"<I>", key_insert},  {"<PU>", key_page_up},
+      {"<PD>", key_page_down},
+  };
+  std::vector<std::uint16_t> keys;
+  while (!text.empty()) {
+    bool named = false;
+    for (const Name& n : names) {
+      if (text.starts_with(n.name)) {
+        keys.push_back(n.key);
+        text.remove_prefix(n.name.size());
+        named = true;
+        break;
+      }
+    }
+    if (!named) {
+      keys.push_back(static_cast<unsigned char>(text.front()));
+      text.remove_prefix(1);
+    }
+  }
+  return keys;
+}
+
+void queue(std::string_view text) {
+  for (const std::uint16_t key : keys_of(text)) memory_screen_keys({key});
+}
+
+std::string padded(std::string text, int columns) {
+  text.resize(static_cast<std::size_t>(columns), ' ');
+  return text;
+}
+
+struct LineEditorTest : testing::Test {
+  LineBuffer line;
+
+  void SetUp() override { history_init(); }
+
+  // A blank screen with the prompt "D>" written at `prompt`: the line starts two
+  // cells further on.
+  static void prompt_at(int columns, int rows, Cell prompt) {
+    memory_screen_reset(columns, rows, prompt);
+    platform::console_write("D>");
+  }
+
+  const char* read(std::uint8_t capacity = line_capacity) {
+    line.bytes[0] = capacity;
+    return read_line(line);
+  }
+
+  // Types the keys and Enter into a fresh line and returns the text.
+  std::string edit(std::string_view keys, std::uint8_t capacity = line_capacity) {
+    queue(keys);
+    memory_screen_keys({key_enter});
+    const char* text = read(capacity);
+    EXPECT_NE(text, nullptr);
+    EXPECT_EQ(line.length(), text != nullptr ? std::string_view(text).size() : 0);
+    return text != nullptr ? text : "";
+  }
+};
+
+TEST_F(LineEditorTest, EditingKeysOnOneRow) {
+  struct Case {
+    std::string_view keys;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {"1+2", "1+2"},
+      {"abc<L><L>X", "aXbc"},
+      {"abc<H>X", "Xabc"},
+      {"abc<H><R>X", "aXbc"},
+      {"abc<L><L><E>X", "abcX"},
+      {"abc<B>", "ab"},
+      {"abc<L><B>", "ac"},
+      {"abc<H><D>", "bc"},
+      {"abc<L><D>", "ab"},
+      {"abc<L><L><D><D>x", "ax"},
+      {"abc<X>de", "de"},
+      {"<T>", "ANS"},
+      {"2*<T>", "2*ANS"},
+      {"ab<H><T>", "ANSab"},
+      {"abc<H>", "abc"},  // Enter inside the line hands back all of it
+      {"a<I><PU><PD>b", "ab"},
+      {"a\x03\x01\x7f\x80\xe9\xff~ b", "a~ b"},  // control and 8-bit characters are never stored
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    prompt_at(20, 3, {0, 0});
+    EXPECT_EQ(edit(c.keys), c.text);
+    EXPECT_EQ(screen_row(0), padded("D>" + std::string(c.text), 20));
+    EXPECT_EQ(screen_cursor(), (Cell{0, 0}));  // Enter ends with a carriage return only
+    EXPECT_EQ(screen_row(1), padded("", 20));
+  }
+}
+
+TEST_F(LineEditorTest, ExtendedKeysWithoutAFunctionAreIgnored) {
+  prompt_at(20, 3, {0, 0});
+  memory_screen_type("ab");
+  memory_screen_keys({0x3B00 /* F1 */, 0x4400 /* F10 */, 0x8500 /* F11 */, key_left, 'X'});
+  EXPECT_EQ(edit(""), "aXb");
+}
+
+TEST_F(LineEditorTest, EnterFirstWritesOnlyACarriageReturn) {
+  prompt_at(20, 3, {5, 1});
+  history_add("old");
+  EXPECT_EQ(edit(""), "");
+  EXPECT_EQ(line.length(), 0u);
+  EXPECT_EQ(memory_screen_writes(), (std::vector<std::string>{"D>", "\r"}));
+  EXPECT_EQ(screen_cursor(), (Cell{0, 1}));
+  EXPECT_EQ(history_count(), 1);
+}
+
+TEST_F(LineEditorTest, EnterStoresTheLineAsTyped) {
+  prompt_at(20, 3, {0, 0});
+  edit("a = sqr(2)");
+  edit("HIS");
+  edit("a = sqr(2)");
+  EXPECT_EQ(history_count(), 2);
+  EXPECT_STREQ(history_get(1), "a = sqr(2)");
+  EXPECT_STREQ(history_get(2), "HIS");
+}
+
+TEST_F(LineEditorTest, KeysThatChangeNothingWriteNothing) {
+  // Each key runs on the line "ab" with the cursor at the given end; the writes are
+  // the prompt, "a", "b", the moves to get there, and then only Enter's bytes.
+  struct Case {
+    std::string_view setup;
+    std::string_view key;
+  };
+  const Case cases[] = {
+      {"", "<L>"},   {"", "<H>"},   {"", "<B>"},  // at the start of the line
+      {"", "<E>"},   {"", "<R>"},   {"", "<D>"},  // at its end
+      {"", "<I>"},   {"", "<PU>"},  {"", "<PD>"}, {"", "\x03"}, {"", "\xe9"},
+      {"<H>", "<L>"}, {"<H>", "<H>"}, {"<H>", "<B>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.setup) + " then " + std::string(c.key));
+    prompt_at(20, 3, {0, 0});
+    memory_screen_type("ab");
+    queue(c.setup);
+    const bool at_start = !c.setup.empty();
+    const bool start_key = c.key == "<L>" || c.key == "<H>" || c.key == "<B>";
+    if (start_key && !at_start) memory_screen_keys({key_home});
+    queue(c.key);
+    EXPECT_EQ(edit(""), "ab");
+    std::vector<std::string> expected = {"D>", "a", "b"};
+    if (at_start || start_key) expected.push_back("\x1b[2D");
+    expected.push_back(at_start || start_key ? "\x1b[2C\r" : "\r");
+    EXPECT_EQ(memory_screen_writes(), expected);
+  }
+}
+
+TEST_F(LineEditorTest, EscOnAnEmptyLineAndUpWithEmptyHistoryWriteNothing) {
+  prompt_at(20, 3, {0, 0});
+  EXPECT_EQ(edit("<X><U><N><U>x"), "x");
+  EXPECT_EQ(memory_screen_writes(), (std::vector<std::string>{"D>", "x", "\r"}));
+}
+
+std::string repeat(std::string_view keys, int n) {
+  std::string all;
+  for (int i = 0; i < n; ++i) all += keys;
+  return all;
+}
+
+TEST_F(LineEditorTest, BytesWrittenPerKey) {
+  // What the terminal is sent for one key, on an 80-column screen with the prompt
+  // at the top-left: the key's write is the last one before Enter's.
+  struct Case {
+    std::string_view what;
+    std::string before;  // keys typed first
+    std::string_view key;
+    std::string sent;
+  };
+  const std::string sixty(60, 'a');
+  const Case cases[] = {
+      {"a character at the end", sixty, "x", "x"},
+      {"a character into the last column", std::string(77, 'a'), "x", "x\r\n"},
+      {"Backspace at the end", sixty, "<B>", "\b \b"},
+      {"Left", sixty, "<L>", "\b"},
+      {"Right", sixty + "<L>", "<R>", "a"},
+      {"Home", sixty, "<H>", "\x1b[60D"},
+      {"End", sixty + "<H>", "<E>", "\x1b[60C"},
+      {"a character 30 before the end", sixty + repeat("<L>", 30), "X",
+       "X" + std::string(30, 'a') + "\x1b[30D"},
+      {"Del 30 before the end", sixty + repeat("<L>", 30), "<D>",
+       std::string(29, 'a') + " \x1b[30D"},
+      {"a character inside a wrapped line", std::string(100, 'b') + repeat("<L>", 90), "X",
+       "X" + std::string(67, 'b') + "\r\n" + std::string(23, 'b') + "\x1b[A\x1b[10D"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompt_at(80, 25, {0, 0});
+    queue(c.before);
+    queue(c.key);
+    edit("");
+    const auto& writes = memory_screen_writes();
+    ASSERT_GE(writes.size(), 2u);
+    EXPECT_EQ(writes[writes.size() - 2], c.sent);
+  }
+}
+
+TEST_F(LineEditorTest, LineFullRefusesCharactersWithoutEcho) {
+  prompt_at(80, 25, {0, 0});
+  const std::string full(249, 'x');
+  EXPECT_EQ(edit(full + "yz"), full);
+  EXPECT_EQ(memory_screen_writes().back(), "\r");  // "y" and "z" wrote nothing
+  EXPECT_EQ(screen_row(3), padded(std::string(11, 'x'), 80));
+
+  prompt_at(80, 25, {0, 0});
+  EXPECT_EQ(edit(std::string(247, 'x') + "<T>"), std::string(247, 'x') + "AN");
+
+  prompt_at(80, 25, {0, 0});
+  EXPECT_EQ(edit("abcdef", /*capacity=*/4), "abc");
+}
+
+TEST_F(LineEditorTest, InsertInsideWrappedLineShiftsTail) {
+  memory_screen_reset(10, 4, {3, 0});
+  EXPECT_EQ(edit("abcdefghi<L><L>X"), "abcdefgXhi");
+  EXPECT_EQ(screen_row(0), "   abcdefg");
+  EXPECT_EQ(screen_row(1), "Xhi       ");
+  EXPECT_EQ(screen_cursor(), (Cell{0, 1}));
+}
+
+TEST_F(LineEditorTest, LeftAndBackspaceAtRowStartGoToTheRowAbove) {
+  struct Case {
+    std::string_view keys;
+    std::string_view text;
+    std::string_view row0;
+    std::string_view row1;
+  };
+  const Case cases[] = {
+      {"abcdefgh<L><L>Q", "abcdefQgh", "   abcdefQ", "gh        "},
+      {"abcdefgh<B><B>Z", "abcdefZ", "   abcdefZ", "          "},
+      {"abcdefgh<L><L><D>", "abcdefh", "   abcdefh", "          "},
+      {"abcdefghijklmnop<H><R><R><R><R><R><R><R>Q", "abcdefgQhijklmnop", "   abcdefg",
+       "Qhijklmnop"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    memory_screen_reset(10, 4, {3, 0});
+    EXPECT_EQ(edit(c.keys), c.text);
+    EXPECT_EQ(screen_row(0), c.row0);
+    EXPECT_EQ(screen_row(1), c.row1);
+  }
+}
+
+TEST_F(LineEditorTest, UpAndDownRecallFromTheHistory) {
+  struct Case {
+    std::string_view keys;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {"<U>", "3 newest"},
+      {"<N>", "3 newest"},
+      {"<N><N>", "3 newest"},
+      {"<U><U>", "2"},
+      {"<U><U><U><U><U>", "1 oldest"},
+      {"<U><U><U><U><U><N>", "2"},
+      {"<U><U><N>", "3 newest"},
+      {"a<U><N>", "a"},                  // a typed character closes recall
+      {"<U>x<U>", "3 newestx"},
+      {"a<B><U>", "3 newest"},           // until the line is empty again
+      {"<U><B><B><B><B><B><B><B><B><U><U>", "2"},
+      {"ab<L><D><U>", "a"},
+      {"ab<H><D><D><U>", "3 newest"},
+      {"<U><U><X><U>", "3 newest"},      // Esc starts afresh
+      {"<T><U>", "3 newest"},            // Tab keeps recall open
+      {"<U><T><U>", "2"},
+      {"<U><H><U>", "2"},
+      {"<U><L><R><E><H><U>", "2"},
+      {"<U><U><H>Z", "Z2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    history_init();
+    for (const char* entry : {"1 oldest", "2", "3 newest"}) history_add(entry);
+    prompt_at(30, 3, {0, 0});
+    EXPECT_EQ(edit(c.keys), c.text);
+    EXPECT_EQ(screen_row(0), padded("D>" + std::string(c.text), 30));
+  }
+}
+
+TEST_F(LineEditorTest, RecallOnAFullLineStaysClosedAfterARefusedCharacter) {
+  struct Case {
+    std::string_view keys;
+    std::uint8_t capacity;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {"<U><U>", 4, "abc"},
+      {"<U>q<U>", 4, "xyz"},
+      {"<U>", 3, "xy"},  // a recalled line longer than the room keeps what fits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    history_init();
+    for (const char* entry : {"abc", "xyz"}) history_add(entry);
+    prompt_at(20, 3, {0, 0});
+    EXPECT_EQ(edit(c.keys, c.capacity), c.text);
+  }
+}
+
+TEST_F(LineEditorTest, EndOfInput) {
+  // Characters in the line are handed back as Enter would; an empty line gives null
+  // and writes nothing.
+  prompt_at(20, 3, {0, 0});
+  queue("1+2<L>");
+  memory_screen_end_input();
+  EXPECT_STREQ(read(), "1+2");
+  EXPECT_EQ(memory_screen_writes().back(), "\x1b[C\r");
+  EXPECT_EQ(history_count(), 1);
+
+  for (const std::string_view keys : {"", "ab<X>", "a<B>"}) {
+    SCOPED_TRACE(keys);
+    history_init();
+    prompt_at(20, 3, {0, 0});
+    queue(keys);
+    memory_screen_end_input();
+    EXPECT_EQ(read(), nullptr);
+    EXPECT_EQ(history_count(), 0);
+    EXPECT_EQ(screen_cursor(), (Cell{2, 0}));
+  }
+}
+
+TEST_F(LineEditorTest, CapacityZeroReadsNoKeyAndDrawsNothing) {
+  prompt_at(20, 3, {0, 0});
+  memory_screen_type("x");
+  EXPECT_EQ(read(/*capacity=*/0), nullptr);
+  EXPECT_EQ(memory_screen_writes(), std::vector<std::string>{"D>"});
+  EXPECT_EQ(edit(""), "x");  // the key is still there for the next line
+}
+
+TEST_F(LineEditorTest, TypingIntoTheBottomRightCellScrollsAndShowsTheReadout) {
+  prompt_at(20, 6, {0, 5});
+  const std::string text = "abcdefghijklmnopqr";  // its last character fills the row
+  queue(text);
+  EXPECT_EQ(edit(""), text);
+  EXPECT_EQ(screen_row(2), padded(" (00,05) 6", 20));
+  EXPECT_EQ(screen_row(3), padded("", 20));
+  EXPECT_EQ(screen_row(4), "D>" + text);
+  EXPECT_EQ(screen_row(5), padded("", 20));
+  EXPECT_EQ(screen_cursor(), (Cell{0, 5}));
+  // The last key: the character and the wrap that scrolls, the readout at column 1
+  // of row 2, back to the cursor, and the whole line again from its new start.
+  const auto& writes = memory_screen_writes();
+  EXPECT_EQ(writes[writes.size() - 2], "r\r\n\x1b[3A\x1b[C(00,05) 6\x1b[3B\r\x1b[A\x1b[2C" + text + "\r\n");
+}
+
+TEST_F(LineEditorTest, InsertWhoseTailScrollsLeavesTheCursorAtTheInsertionPoint) {
+  // The line fills the two bottom rows but for the bottom-right cell, and an
+  // insertion moves its tail into that cell: the screen scrolls. The next character
+  // typed shows where the cursor was left, on the bottom row or the one above.
+  struct Case {
+    int lefts;
+    std::string_view text, readout, row3, row4;
+  };
+  const Case cases[] = {
+      {5, "abcdefghijklmnopqrstuvwxyz012345XY6789A", " (15,05) 6", "D>abcdefghijklmnopqr",
+       "stuvwxyz012345XY6789"},
+      {25, "abcdefghijklXYmnopqrstuvwxyz0123456789A", " (15,04) 6", "D>abcdefghijklXYmnop",
+       "qrstuvwxyz0123456789"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lefts);
+    prompt_at(20, 6, {0, 4});
+    EXPECT_EQ(edit("abcdefghijklmnopqrstuvwxyz0123456789A" + repeat("<L>", c.lefts) + "XY"), c.text);
+    EXPECT_EQ(screen_row(2), padded(std::string(c.readout), 20));
+    EXPECT_EQ(screen_row(3), c.row3);
+    EXPECT_EQ(screen_row(4), c.row4);
+    EXPECT_EQ(screen_row(5), padded("A", 20));
+    EXPECT_EQ(screen_cursor(), (Cell{0, 5}));
+  }
+}
+
+// A model of the line alone, to check the editor against: the text, the cursor and
+// the room, with no screen.
+struct LineModel {
+  std::string text;
+  std::size_t cursor = 0;
+  std::size_t limit = 249;
+
+  void insert(char c) {
+    if (text.size() >= limit) return;
+    text.insert(cursor++, 1, c);
+  }
+  void apply(std::uint16_t key) {
+    switch (key) {
+      case key_left:
+        if (cursor > 0) --cursor;
+        break;
+      case key_right:
+        if (cursor < text.size()) ++cursor;
+        break;
+      case key_home: cursor = 0; break;
+      case key_end: cursor = text.size(); break;
+      case key_backspace:
+        if (cursor > 0) text.erase(--cursor, 1);
+        break;
+      case key_delete:
+        if (cursor < text.size()) text.erase(cursor, 1);
+        break;
+      case key_escape: text.clear(); cursor = 0; break;
+      case key_tab: for (const char c : std::string_view("ANS")) insert(c); break;
+      default: insert(static_cast<char>(key)); break;
+    }
+  }
+};
+
+TEST_F(LineEditorTest, RandomEditsLeaveExactlyTheTextOnTheScreen) {
+  // On a screen large enough for any line, whatever the keys did, the screen shows
+  // the prompt, the text from the start cell and blanks after it.
+  constexpr int columns = 30, rows = 12, top = 3;
+  const std::uint16_t choices[] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', ' ', 'a', 'b',
+                                   key_left, key_left, key_right, key_home, key_end,
+                                   key_backspace, key_delete, key_delete, key_tab, key_escape};
+  std::mt19937 random(20240611);
+  for (int run = 0; run < 300; ++run) {
+    std::vector<std::uint16_t> keys(static_cast<std::size_t>(random() % 150));
+    for (auto& key : keys) {
+      key = choices[random() % std::size(choices)];
+      if (key == key_escape && random() % 3 != 0) key = 'z';  // keep lines long
+    }
+    std::string shown;
+    LineModel model;
+    for (const auto key : keys) {
+      model.apply(key);
+      shown += key < 0x100 ? std::string(1, static_cast<char>(key)) : "<" + std::to_string(key) + ">";
+    }
+    SCOPED_TRACE(shown);
+    prompt_at(columns, rows, {0, top});
+    for (const auto key : keys) memory_screen_keys({key});
+    ASSERT_EQ(edit(""), model.text);
+    std::string screen;
+    for (int r = 0; r < rows; ++r) screen += screen_row(r);
+    const std::string expected = std::string(static_cast<std::size_t>(columns * top), ' ') + "D>" +
+                                 model.text;
+    ASSERT_EQ(screen, padded(expected, columns * rows));
+    const int end_row = top + (2 + static_cast<int>(model.text.size())) / columns;
+    ASSERT_EQ(screen_cursor(), (Cell{0, end_row}));
+  }
+}
+
+TEST_F(LineEditorTest, ScreenTooSmallForTheLineStillGivesTheLine) {
+  // The line needs more rows than the screen has: its start goes above the top. The
+  // screen's content is then beyond saving, but the line comes back whole and the
+  // cursor stays on the screen.
+  struct Case {
+    int columns, rows;
+    Cell prompt;
+  };
+  const Case screens[] = {{8, 3, {0, 2}}, {10, 4, {0, 0}}, {1, 1, {0, 0}}, {5, 2, {3, 1}}};
+  const std::uint16_t choices[] = {'a', 'b', 'c', 'd', key_left, key_right, key_home,
+                                   key_end, key_backspace, key_delete, key_tab, key_up,
+                                   key_down, key_escape};
+  std::mt19937 random(7);
+  for (const Case& c : screens) {
+    for (int run = 0; run < 50; ++run) {
+      SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows << " run " << run);
+      history_init();
+      history_add(std::string(60, 'h').c_str());
+      history_add("short");
+      prompt_at(c.columns, c.rows, c.prompt);
+      LineModel model;
+      memory_screen_type(std::string(40, 'x'));
+      for (int i = 0; i < 40; ++i) model.apply('x');
+      for (int k = 0; k < 80; ++k) {
+        auto key = choices[random() % std::size(choices)];
+        if (key == key_up || key == key_down || (key == key_escape && random() % 4 != 0)) key = 'y';
+        memory_screen_keys({key});
+        model.apply(key);
+      }
+      EXPECT_EQ(edit(""), model.text);
+      const Cell at = screen_cursor();
+      EXPECT_TRUE(at.column >= 0 && at.column < c.columns && at.row >= 0 && at.row < c.rows);
+    }
+  }
+}
+
+TEST_F(LineEditorTest, RecallOnAScreenTooSmallDrawsFromTheTopLeft) {
+  history_add("abc");
+  prompt_at(6, 3, {0, 2});
+  // 20 characters need four rows from the prompt: the start has gone above the top.
+  queue(std::string(20, 'x') + "<X><U>");
+  EXPECT_EQ(edit(""), "abc");
+  EXPECT_EQ(screen_row(0), "abc   ");
+  EXPECT_EQ(screen_cursor(), (Cell{0, 0}));
+}
+
+}  // namespace
+}  // namespace calc::editor

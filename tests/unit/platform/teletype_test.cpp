@@ -1,0 +1,215 @@
+// Teletype: the console's rules on the screen model, and the bytes that bring a
+// real terminal, which defers the wrap at the right edge, to the same screen.
+#include "platform/teletype.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace calc::platform {
+namespace {
+
+std::string row_of(const Teletype& tty, int row) {
+  std::string text;
+  for (int column = 0; column < tty.columns; ++column) text += teletype_char(tty, {column, row});
+  return text;
+}
+
+std::string put_all(Teletype& tty, std::string_view bytes) {
+  std::string out;
+  for (const char c : bytes) teletype_put(tty, c, out);
+  return out;
+}
+
+TEST(Teletype, WritesOnTheModelAndWhatTheTerminalIsSent) {
+  struct Case {
+    Cell from;
+    std::string_view written;
+    std::string_view sent;
+    Cell cursor;
+    std::vector<std::string> rows;
+  };
+  // A 6 x 3 screen whose rows start as "000000", "111111", "222222" where a case
+  // needs them (the rows below show the result).
+  const Case cases[] = {
+      {{0, 0}, "ab", "ab", {2, 0}, {"ab0000", "111111", "222222"}},
+      {{2, 0}, "wxyz", "wxyz\r\n", {0, 1}, {"00wxyz", "111111", "222222"}},
+      {{4, 2}, "ab", "ab\r\n", {0, 2}, {"111111", "2222ab", "      "}},  // bottom right
+      {{4, 2}, "abc", "ab\r\nc", {1, 2}, {"111111", "2222ab", "c     "}},
+      {{3, 1}, "\r", "\r", {0, 1}, {"000000", "111111", "222222"}},
+      {{3, 1}, "\n", "\n", {3, 2}, {"000000", "111111", "222222"}},
+      {{3, 2}, "\n", "\n", {3, 2}, {"111111", "222222", "      "}},
+      {{3, 0}, "\b\bq", "\b\bq", {2, 0}, {"0q0000", "111111", "222222"}},
+      {{0, 0}, "\b", "", {0, 0}, {"000000", "111111", "222222"}},
+      {{0, 0}, "a\tb", "a     \r\nb", {1, 1}, {"a     ", "b11111", "222222"}},
+      {{0, 0}, "\a", "\a", {0, 0}, {"000000", "111111", "222222"}},
+      // No other control reaches the terminal, so no escape sequence is ever sent.
+      {{0, 0}, "\x1b[2J\x01\x7f", "[2J", {3, 0}, {"[2J000", "111111", "222222"}},
+      // UTF-8: a wide character takes two cells, also when it must go to the next row.
+      {{0, 0}, "\xef\xbd\x9e!", "\xef\xbd\x9e!", {3, 0}, {"\xef !000", "111111", "222222"}},
+      {{5, 0}, "\xef\xbd\x9e", " \r\n\xef\xbd\x9e", {2, 1}, {"00000 ", "\xef 1111", "222222"}},
+      {{0, 0}, "\xc3\xa9", "\xc3\xa9", {1, 0}, {"\xc3" "00000", "111111", "222222"}},
+      // Bytes that make no character take a cell each.
+      {{0, 0}, "\x81\x60", "\x81\x60", {2, 0}, {"\x81`0000", "111111", "222222"}},
+      {{0, 0}, "\xe3\x81x", "\xe3\x81x", {3, 0}, {"\xe3\x81x000", "111111", "222222"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.written)));
+    Teletype tty;
+    teletype_reset(tty, 6, 3, {0, 0}, /*keep_cells=*/true);
+    const std::string_view filled = "000000111111222222";
+    tty.cells.assign(filled.begin(), filled.end());
+    std::string ignored;
+    teletype_move(tty, c.from, ignored);
+    EXPECT_EQ(put_all(tty, c.written), c.sent);
+    EXPECT_EQ(tty.cursor, c.cursor);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(row_of(tty, r), c.rows[static_cast<std::size_t>(r)]);
+  }
+}
+
+TEST(Teletype, CursorMotionIsRelativeAndWritesNothingInPlace) {
+  struct Case {
+    Cell from, to;
+    std::string_view sent;
+    Cell cursor;
+  };
+  const Case cases[] = {
+      {{5, 3}, {5, 3}, "", {5, 3}},
+      {{5, 3}, {4, 3}, "\b", {4, 3}},
+      {{5, 3}, {0, 3}, "\r", {0, 3}},
+      {{5, 3}, {1, 3}, "\x1b[4D", {1, 3}},
+      {{5, 3}, {6, 3}, "\x1b[C", {6, 3}},
+      {{5, 3}, {17, 3}, "\x1b[12C", {17, 3}},
+      {{5, 3}, {5, 2}, "\x1b[A", {5, 2}},
+      {{5, 3}, {5, 0}, "\x1b[3A", {5, 0}},
+      {{5, 3}, {8, 4}, "\x1b[B\x1b[3C", {8, 4}},
+      {{5, 3}, {0, 1}, "\x1b[2A\r", {0, 1}},
+      {{5, 3}, {19, 2}, "\x1b[A\x1b[14C", {19, 2}},
+      {{5, 3}, {-4, -9}, "\x1b[3A\r", {0, 0}},   // taken onto the screen
+      {{5, 3}, {25, 30}, "\x1b[B\x1b[14C", {19, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.to.column << "," << c.to.row);
+    Teletype tty;
+    teletype_reset(tty, 20, 5, c.from, false);
+    std::string out;
+    teletype_move(tty, c.to, out);
+    EXPECT_EQ(out, c.sent);
+    EXPECT_EQ(tty.cursor, c.cursor);
+  }
+}
+
+TEST(Teletype, ResizeKeepsCellsAndTakesTheCursorOntoTheScreen) {
+  Teletype tty;
+  teletype_reset(tty, 4, 2, {0, 0}, true);
+  put_all(tty, "abcdef");
+  teletype_resize(tty, 3, 3);
+  EXPECT_EQ(row_of(tty, 0), "abc");
+  EXPECT_EQ(row_of(tty, 1), "ef ");
+  EXPECT_EQ(tty.cursor, (Cell{2, 1}));
+  teletype_resize(tty, 0, 0);  // a terminal that tells no size still has one cell
+  EXPECT_EQ(tty.columns, 1);
+  EXPECT_EQ(tty.cursor, (Cell{0, 0}));
+}
+
+// A terminal as xterm behaves: a character in the last column leaves the cursor
+// there with the wrap pending, the next character wraps first; CR, BS and cursor
+// motion clear the pending wrap.
+struct Terminal {
+  int columns, rows;
+  std::vector<std::string> cells;
+  Cell cursor{};
+  bool wrap_pending = false;
+
+  Terminal(int c, int r, Cell at) : columns(c), rows(r), cells(static_cast<std::size_t>(r), std::string(static_cast<std::size_t>(c), ' ')), cursor(at) {}
+
+  void line_feed() {
+    if (cursor.row < rows - 1) {
+      ++cursor.row;
+    } else {
+      cells.erase(cells.begin());
+      cells.emplace_back(static_cast<std::size_t>(columns), ' ');
+    }
+  }
+  void feed(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const char c = bytes[i];
+      if (c == '\x1b') {
+        ASSERT_EQ(bytes[++i], '[');
+        int n = 0;
+        bool any = false;
+        while (bytes[++i] >= '0' && bytes[i] <= '9') {
+          n = n * 10 + (bytes[i] - '0');
+          any = true;
+        }
+        if (!any) n = 1;
+        switch (bytes[i]) {
+          case 'A': cursor.row = std::max(0, cursor.row - n); break;
+          case 'B': cursor.row = std::min(rows - 1, cursor.row + n); break;
+          case 'C': cursor.column = std::min(columns - 1, cursor.column + n); break;
+          case 'D': cursor.column = std::max(0, cursor.column - n); break;
+          default: FAIL() << "unexpected sequence end " << bytes[i];
+        }
+        wrap_pending = false;
+      } else if (c == '\r') {
+        cursor.column = 0;
+        wrap_pending = false;
+      } else if (c == '\n') {
+        line_feed();
+      } else if (c == '\b') {
+        if (cursor.column > 0) --cursor.column;
+        wrap_pending = false;
+      } else {
+        if (wrap_pending) {
+          cursor.column = 0;
+          line_feed();
+          wrap_pending = false;
+        }
+        cells[static_cast<std::size_t>(cursor.row)][static_cast<std::size_t>(cursor.column)] = c;
+        if (cursor.column == columns - 1) {
+          wrap_pending = true;
+        } else {
+          ++cursor.column;
+        }
+      }
+    }
+  }
+};
+
+int pick(std::mt19937& random, int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
+
+TEST(Teletype, ATerminalThatDefersTheWrapShowsTheSameScreen) {
+  std::mt19937 random(42);
+  for (int run = 0; run < 200; ++run) {
+    SCOPED_TRACE(run);
+    const int columns = 1 + pick(random, 12);
+    const int rows = 1 + pick(random, 5);
+    const Cell start{pick(random, columns), pick(random, rows)};
+    Teletype tty;
+    teletype_reset(tty, columns, rows, start, true);
+    Terminal terminal(columns, rows, start);
+    for (int step = 0; step < 60; ++step) {
+      std::string out;
+      const int what = pick(random, 10);
+      if (what < 6) {
+        teletype_put(tty, static_cast<char>('a' + pick(random, 26)), out);
+      } else if (what == 6) {
+        teletype_put(tty, '\r', out);
+      } else if (what == 7) {
+        teletype_put(tty, '\n', out);
+      } else {
+        teletype_move(tty, {pick(random, 14) - 1, pick(random, 7) - 1}, out);
+      }
+      terminal.feed(out);
+      ASSERT_EQ(terminal.cursor, tty.cursor) << "step " << step;
+      ASSERT_FALSE(terminal.wrap_pending);
+    }
+    for (int r = 0; r < rows; ++r) EXPECT_EQ(terminal.cells[static_cast<std::size_t>(r)], row_of(tty, r));
+  }
+}
+
+}  // namespace
+}  // namespace calc::platform
