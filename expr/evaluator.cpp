@@ -185,6 +185,9 @@ double parse_or() { return parse_bitwise<parse_xor, '|'>(); }
 }  // namespace
 
 std::uint32_t bitwise_word(double v) {
+  // An overflow or a failed power leaves an infinity or NaN behind it; the line
+  // already ends with error 3, so the word only has to be defined.
+  if (!std::isfinite(v)) return 0;
   // fmod is exact: the low 32 bits of the whole number survive, with its sign.
   const double low = std::fmod(std::trunc(v), 4294967296.0);
   return static_cast<std::uint32_t>(static_cast<std::int64_t>(low));

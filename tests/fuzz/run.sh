@@ -82,7 +82,8 @@ failed=0
 for name in "${targets[@]}"; do
   dir=$work/$name
   rc=$(cat "$dir/rc")
-  stats=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$dir/log" | tail -n 1 || true)
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/log")
+  coverage=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$dir/log" | tail -n 1 | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
   if [[ $rc -ne 0 ]] || [[ -n $(ls -A "$dir/artifacts") ]] ||
      grep -qE 'runtime error|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)' "$dir/log"; then
     failed=1
@@ -93,7 +94,7 @@ for name in "${targets[@]}"; do
     echo "FAIL: $name (exit $rc); input and log in $kept" >&2
     grep -E 'runtime error|ERROR:|SUMMARY:|differs|Test unit written' "$dir/log" | head -n 10 >&2 || true
   else
-    echo "ok: $name ${stats#*DONE}"
+    echo "ok: $name: ${runs:-?} runs, $coverage"
   fi
 done
 exit $failed

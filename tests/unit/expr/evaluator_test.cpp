@@ -74,6 +74,8 @@ TEST_F(Evaluator, BitwiseWordsTakeTheLow32BitsOfTheWholeNumber) {
   EXPECT_EQ(bitwise_word(-2147483648.0), 0x80000000u);
   EXPECT_EQ(bitwise_word(9223372036854775808.0 + 4294967296.0 * 3), 0u);
   EXPECT_EQ(bitwise_word(-DBL_MAX), 0u);
+  EXPECT_EQ(bitwise_word(HUGE_VAL), 0u);
+  EXPECT_EQ(bitwise_word(std::nan("")), 0u);
 }
 
 TEST_F(Evaluator, ExtendedPrecisionThenRoundedToDouble) {
@@ -106,6 +108,8 @@ TEST_F(Evaluator, ErrorCodeThatStandsAtTheEnd) {
       // give way to its operand's code
       {"1/0$", 3}, {"1/(", 3}, {"LN(", 3}, {"1/1E", 3}, {"1/0X", 3},
       {"*(1/0)", 2}, {"|(1/0)", 2}, {"0`0$", 3}, {"1E300*1E300$", 3},
+      // a failed operand of a bitwise operator is an infinity or NaN
+      {"1|10`400", 3}, {"~(22`322)", 3}, {"1&(-8)`(1/3)", 3}, {"1^1E300*1E300", 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
