@@ -11,8 +11,8 @@
 //
 // Output is collected and written once each time the program waits for a key, and
 // at exit: one write per key at most, none for a key that changes nothing.
-#include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/select.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -51,8 +51,6 @@ std::size_t input_next = 0;   // the first of them still to decode
 bool input_ended = false;
 KeyDecoder decoder;
 
-// ---- raw mode and the ways out ------------------------------------------------------
-
 void enter_raw_mode() {
   termios raw = saved_mode;
   raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
@@ -84,6 +82,7 @@ std::array<HandledSignal, 10> ending_signals = {{
     {SIGSEGV, {}}, {SIGBUS, {}}, {SIGILL, {}}, {SIGFPE, {}}, {SIGABRT, {}},
 }};
 struct sigaction previous_stop {};
+sigset_t wait_mask;  // the signal mask while waiting for input
 
 void on_ending_signal(int number) {
   restore_mode(TCSANOW);
@@ -134,8 +133,6 @@ void at_exit() {
   restore_mode(TCSADRAIN);
 }
 
-// ---- screen size and cursor ---------------------------------------------------------
-
 void refresh_size() {
   if (!live_screen) return;
   winsize size{};
@@ -147,10 +144,15 @@ void refresh_size() {
 enum class Wait : std::uint8_t { bytes = 0, timeout = 1, interrupted = 2, ended = 3 };
 
 // Waits up to `ms` milliseconds (-1: without limit) for input and appends what one
-// read gives to `input`.
+// read gives to `input`. Stop and continue signals are blocked but during the wait,
+// so one that comes just before it still ends the wait.
 Wait read_some(int ms) {
-  pollfd p{STDIN_FILENO, POLLIN, 0};
-  const int ready = ::poll(&p, 1, ms);
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(STDIN_FILENO, &readable);
+  const timespec limit{ms / 1000, (ms % 1000) * 1000000L};
+  const int ready = ::pselect(STDIN_FILENO + 1, &readable, nullptr, nullptr,
+                              ms < 0 ? nullptr : &limit, &wait_mask);
   if (ready == 0) return Wait::timeout;
   if (ready < 0) {
     if (errno == EINTR) return Wait::interrupted;
@@ -236,10 +238,16 @@ void screen_open() {
   keys_from_terminal = ::isatty(STDIN_FILENO) != 0 && ::tcgetattr(STDIN_FILENO, &saved_mode) == 0;
   live_screen = keys_from_terminal && same_terminal(STDIN_FILENO, STDOUT_FILENO);
   std::atexit(at_exit);
+  ::sigprocmask(SIG_BLOCK, nullptr, &wait_mask);
   if (keys_from_terminal) {
     for (HandledSignal& s : ending_signals) install(s.number, on_ending_signal, &s.previous);
     install(SIGTSTP, on_stop_signal, &previous_stop);
     install(SIGCONT, on_continue_signal, nullptr);
+    sigset_t stop_and_continue;
+    sigemptyset(&stop_and_continue);
+    sigaddset(&stop_and_continue, SIGTSTP);
+    sigaddset(&stop_and_continue, SIGCONT);
+    ::sigprocmask(SIG_BLOCK, &stop_and_continue, &wait_mask);
     enter_raw_mode();
   }
   if (live_screen) {

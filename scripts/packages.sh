@@ -1,12 +1,15 @@
 # Sourced by the other scripts: ensure_packages CHECK:PACKAGE ... installs each
-# Debian package whose check fails (a command name, or a path that must exist),
-# when running as root with apt-get; elsewhere it names what is missing and fails.
+# Debian package whose check fails (a command name, a path that must exist, or
+# "dpkg" for the package itself being installed), when running as root with
+# apt-get; elsewhere it names what is missing and fails.
 ensure_packages() {
   local missing=() item check package
   for item in "$@"; do
     check=${item%%:*}
     package=${item#*:}
-    if [[ $check == /* ]]; then
+    if [[ $check == dpkg ]]; then
+      dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' && continue
+    elif [[ $check == /* ]]; then
       [ -e "$check" ] && continue
     else
       command -v "$check" >/dev/null 2>&1 && continue

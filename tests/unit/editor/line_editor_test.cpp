@@ -157,32 +157,24 @@ TEST_F(LineEditorTest, EnterStoresTheLineAsTyped) {
 }
 
 TEST_F(LineEditorTest, KeysThatChangeNothingWriteNothing) {
-  // Each key runs on the line "ab" with the cursor at the given end; the writes are
-  // the prompt, "a", "b", the moves to get there, and then only Enter's bytes.
+  // On the line "ab", with the cursor at its end or (after Home) at its start: the
+  // writes are the prompt, "a", "b", Home's move, and then only Enter's bytes.
   struct Case {
-    std::string_view setup;
-    std::string_view key;
+    std::string_view keys;
+    std::vector<std::string> writes;
   };
+  const std::vector<std::string> at_end = {"D>", "a", "b", "\r"};
+  const std::vector<std::string> at_start = {"D>", "a", "b", "\x1b[2D", "\x1b[2C\r"};
   const Case cases[] = {
-      {"", "<L>"},   {"", "<H>"},   {"", "<B>"},  // at the start of the line
-      {"", "<E>"},   {"", "<R>"},   {"", "<D>"},  // at its end
-      {"", "<I>"},   {"", "<PU>"},  {"", "<PD>"}, {"", "\x03"}, {"", "\xe9"},
-      {"<H>", "<L>"}, {"<H>", "<H>"}, {"<H>", "<B>"},
+      {"<E>", at_end},     {"<R>", at_end},     {"<D>", at_end},     {"<I>", at_end},
+      {"<PU>", at_end},    {"<PD>", at_end},    {"\x03", at_end},   {"\xe9", at_end},
+      {"<H><L>", at_start}, {"<H><H>", at_start}, {"<H><B>", at_start},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.setup) + " then " + std::string(c.key));
+    SCOPED_TRACE(c.keys);
     prompt_at(20, 3, {0, 0});
-    memory_screen_type("ab");
-    queue(c.setup);
-    const bool at_start = !c.setup.empty();
-    const bool start_key = c.key == "<L>" || c.key == "<H>" || c.key == "<B>";
-    if (start_key && !at_start) memory_screen_keys({key_home});
-    queue(c.key);
-    EXPECT_EQ(edit(""), "ab");
-    std::vector<std::string> expected = {"D>", "a", "b"};
-    if (at_start || start_key) expected.push_back("\x1b[2D");
-    expected.push_back(at_start || start_key ? "\x1b[2C\r" : "\r");
-    EXPECT_EQ(memory_screen_writes(), expected);
+    EXPECT_EQ(edit(std::string("ab").append(c.keys)), "ab");
+    EXPECT_EQ(memory_screen_writes(), c.writes);
   }
 }
 
@@ -217,11 +209,11 @@ TEST_F(LineEditorTest, BytesWrittenPerKey) {
       {"Home", sixty, "<H>", "\x1b[60D"},
       {"End", sixty + "<H>", "<E>", "\x1b[60C"},
       {"a character 30 before the end", sixty + repeat("<L>", 30), "X",
-       "X" + std::string(30, 'a') + "\x1b[30D"},
+       std::string("X") + std::string(30, 'a') + "\x1b[30D"},
       {"Del 30 before the end", sixty + repeat("<L>", 30), "<D>",
        std::string(29, 'a') + " \x1b[30D"},
       {"a character inside a wrapped line", std::string(100, 'b') + repeat("<L>", 90), "X",
-       "X" + std::string(67, 'b') + "\r\n" + std::string(23, 'b') + "\x1b[A\x1b[10D"},
+       std::string("X") + std::string(67, 'b') + "\r\n" + std::string(23, 'b') + "\x1b[A\x1b[10D"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -460,7 +452,11 @@ TEST_F(LineEditorTest, RandomEditsLeaveExactlyTheTextOnTheScreen) {
     LineModel model;
     for (const auto key : keys) {
       model.apply(key);
-      shown += key < 0x100 ? std::string(1, static_cast<char>(key)) : "<" + std::to_string(key) + ">";
+      if (key < 0x100) {
+        shown += static_cast<char>(key);
+      } else {
+        shown.append("<").append(std::to_string(key)).append(">");
+      }
     }
     SCOPED_TRACE(shown);
     prompt_at(columns, rows, {0, top});

@@ -31,7 +31,9 @@ using Keys = std::vector<std::uint16_t>;
 TEST(KeyDecoder, EveryEscapeRowGivesItsKey) {
   for (const EscapeRow& row : escape_rows) {
     SCOPED_TRACE(row.bytes);
-    EXPECT_EQ(decode("\x1b" + std::string(row.bytes) + "a"), (Keys{row.key, 'a'}));
+    std::string bytes = "\x1b";
+    bytes.append(row.bytes).append("a");
+    EXPECT_EQ(decode(bytes), (Keys{row.key, 'a'}));
   }
 }
 
