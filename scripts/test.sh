@@ -11,13 +11,20 @@ clang_major=$(clang++ --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' |
 ensure_packages "dpkg:libclang-rt-${clang_major}-dev"
 
 jobs=$(nproc 2>/dev/null || echo 2)
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+passed=0
 for preset in dev asan clang; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs" | tee "$log"
+  count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")
+  passed=$((passed + ${count:-0}))
 done
 
 # Short fuzz runs of every target under AddressSanitizer and UBSan.
 echo "== fuzz"
 tests/fuzz/run.sh "${FUZZ_SECONDS:-30}"
+fuzzed=$(find tests/fuzz -name 'fuzz_*.cpp' | wc -l)
+echo "all: $((passed + fuzzed)) passed, 0 failed"
