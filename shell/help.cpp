@@ -3,6 +3,7 @@
 
 #include <langinfo.h>
 
+#include <array>
 #include <clocale>
 #include <cstring>
 #include <string>
@@ -28,11 +29,31 @@ bool locale_is_utf8() {
 
 void show_help() {
   static const bool utf8 = locale_is_utf8();
-  for (const std::string_view piece : variant_help_pieces()) {
+  const VariantHelp& own = variant_help();
+  // Each piece is a format string: "%%" prints one percent sign.
+  const std::array<std::string_view, 15> pieces = {
+      own.program,
+      own.version,
+      "00",
+      "\n",
+      "    calculator\n",
+      "\n",
+      "  HEX = 0x0\x81\x60"
+      "0xFFFFFFFF\n",
+      "  oparator : +-*/%%`&|^~()\n",
+      "  function : SQR,SIN,COS,TAN,ASN,ACS,ATN\n",
+      "             LOG,LN,EXP,ABS,SGN,INT,FRAC\n",
+      "  constant : PI\n",
+      "  variable : ANS,@,A-Z\n",
+      "  command  : DEG,RAD\n",
+      "             HEX U|S|D : U=unsigned / S=signed / D=double\n",
+      own.last_commands,
+  };
+  for (const std::string_view piece : pieces) {
     std::string text;
     for (std::size_t i = 0; i < piece.size(); ++i) {
       if (piece[i] == '%' && i + 1 < piece.size() && piece[i + 1] == '%') {
-        text += '%';  // each piece is a format: "%%" prints one percent sign
+        text += '%';
         ++i;
       } else if (utf8 && piece.substr(i).starts_with(stored_wave_dash)) {
         text += utf8_wave_dash;

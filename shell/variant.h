@@ -16,8 +16,14 @@ using Command = CommandEntry<CommandHandler>;
 /// The variant's command rows, sorted by name, codes counting from 1.
 std::span<const Command> variant_commands();
 
-/// The variant's help text: format pieces in order ("%%" prints one "%").
-std::span<const std::string_view> variant_help_pieces();
+/// What the help text of each program has of its own: the program's name, its
+/// version, and the last line of the command list.
+struct VariantHelp {
+  std::string_view program;
+  std::string_view version;
+  std::string_view last_commands;
+};
+const VariantHelp& variant_help();
 
 /// Runs after the help switch has been looked for: false ends the program with
 /// exit status -1 (the variant has written its own message).

@@ -33,30 +33,13 @@ constexpr std::array<Command, 7> command_table = {{
 }};
 static_assert(table_is_well_formed(command_table));
 
-constexpr std::array<std::string_view, 15> help_pieces = {
-    "VELMORA.EXE ",
-    "Ver.1.02A.",
-    "00",
-    "\n",
-    "    calculator\n",
-    "\n",
-    "  HEX = 0x0\x81\x60"
-    "0xFFFFFFFF\n",
-    "  oparator : +-*/%%`&|^~()\n",
-    "  function : SQR,SIN,COS,TAN,ASN,ACS,ATN\n",
-    "             LOG,LN,EXP,ABS,SGN,INT,FRAC\n",
-    "  constant : PI\n",
-    "  variable : ANS,@,A-Z\n",
-    "  command  : DEG,RAD\n",
-    "             HEX U|S|D : U=unsigned / S=signed / D=double\n",
-    "             HIS,END,EXIT,QUIT\n",
-};
+constexpr VariantHelp help = {"VELMORA.EXE ", "Ver.1.02A.", "             HIS,END,EXIT,QUIT\n"};
 
 }  // namespace
 
 std::span<const Command> variant_commands() { return command_table; }
 
-std::span<const std::string_view> variant_help_pieces() { return help_pieces; }
+const VariantHelp& variant_help() { return help; }
 
 bool variant_start() {
   if (editor::check_machine() != editor::machine_compatible) {
