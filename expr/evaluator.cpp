@@ -17,8 +17,9 @@ double parse_or();
 // A binary operation with 64-bit mantissas, rounded to double at once. Invalid,
 // divide-by-zero and overflow raised by it (overflow shows in the rounding) end
 // the line with error 3.
+// The fault flags are clear on entry: evaluate_line lowers them, and no other code
+// of a line raises them on the unit this arithmetic runs on.
 double arithmetic(char op, double a, double b) {
-  platform::fpu_clear();
   const long double x = a;
   const long double y = b;
   long double exact;
@@ -30,7 +31,10 @@ double arithmetic(char op, double a, double b) {
   }
   // The volatile store keeps the rounding, where an overflow shows, ahead of the test.
   volatile double rounded = static_cast<double>(exact);
-  if (platform::fpu_faulted()) status = status_arith;
+  if (platform::fpu_faulted()) {
+    status = status_arith;
+    platform::fpu_clear();
+  }
   return rounded;
 }
 
@@ -194,6 +198,7 @@ std::uint32_t bitwise_word(double v) {
 }
 
 double evaluate_line(std::string_view text) {
+  platform::fpu_clear();
   token_kind = token_end;
   token_value = 0.0;
   start_scan(text);

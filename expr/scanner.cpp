@@ -56,33 +56,9 @@ constexpr std::array<double, 23> exact_powers_of_ten = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The value of a well-formed decimal token [begin, end).
-double decimal_value(std::size_t begin, std::size_t end, bool plain) {
-  if (plain) {
-    // Digits and at most one point: exact when the digits fit in 15 places.
-    std::uint64_t mantissa = 0;
-    int digits = 0;
-    int decimals = 0;
-    bool after_point = false;
-    for (std::size_t i = begin; i < end; ++i) {
-      const char c = scan_buffer[i];
-      if (c == '.') {
-        after_point = true;
-        continue;
-      }
-      if (mantissa == 0 && c == '0') {
-        if (after_point) ++decimals;
-        continue;
-      }
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-      ++digits;
-      if (after_point) ++decimals;
-    }
-    if (digits <= 15 && decimals <= 22) {
-      const auto m = static_cast<double>(static_cast<std::int64_t>(mantissa));
-      return decimals == 0 ? m : m / exact_powers_of_ten[static_cast<std::size_t>(decimals)];
-    }
-  }
+// The value of a well-formed decimal token [begin, end) that the fast path of
+// scan_decimal could not settle: strtod, correctly rounded.
+double converted_value(std::size_t begin, std::size_t end) {
   const char saved = scan_buffer[end];
   scan_buffer[end] = '\0';
   double v = std::strtod(scan_buffer.data() + begin, nullptr);
@@ -98,10 +74,20 @@ std::size_t scan_decimal(std::size_t p) {
   int digits = 0;
   bool point = false;
   bool bad = false;
+  // The digits as one integer while they fit, leading zeros left out: a number of at
+  // most 15 such digits and 22 decimals is that integer over an exact power of ten,
+  // correctly rounded by one division.
+  std::uint64_t mantissa = 0;
+  int significant = 0;
+  int decimals = 0;
   for (;; ++q) {
     const char c = char_at(q);
     if (is(c, class_digit)) {
       ++digits;
+      if (point) ++decimals;
+      if (mantissa != 0 || c != '0') {
+        if (++significant <= 15) mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+      }
     } else if (c == '.') {
       if (point) {
         bad = true;  // a second point
@@ -131,8 +117,12 @@ std::size_t scan_decimal(std::size_t p) {
   if (bad) {
     status = status_syntax;
     token_value = 0.0;
+  } else if (!exponent && significant <= 15 && decimals <= 22) {
+    const auto m = static_cast<double>(static_cast<std::int64_t>(mantissa));
+    token_value =
+        decimals == 0 ? m : m / exact_powers_of_ten[static_cast<std::size_t>(decimals)];
   } else {
-    token_value = decimal_value(p, q, !exponent);
+    token_value = converted_value(p, q);
   }
   return q;
 }

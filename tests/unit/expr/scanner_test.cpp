@@ -5,7 +5,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "expr/evaluator.h"
@@ -85,6 +87,23 @@ TEST_F(Scanner, DecimalNumbers) {
   for (const auto& c : cases) {
     const double got = read(c.text);
     check(c, got, status);
+  }
+}
+
+TEST_F(Scanner, DecimalValuesAreCorrectlyRounded) {
+  // Literals on both sides of the exact short path (15 significant digits, 22
+  // decimals) must read as the correctly rounded double, as strtod gives it.
+  std::mt19937_64 random(12345);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    const int before = static_cast<int>(random() % 20);
+    const int after = static_cast<int>(random() % 26);
+    for (int d = 0; d < before; ++d) text += static_cast<char>('0' + random() % 10);
+    if (after > 0 || before == 0) text += '.';
+    for (int d = 0; d < after; ++d) text += static_cast<char>('0' + random() % 10);
+    if (before + after > 0 && random() % 4 == 0) text += "E" + std::to_string(static_cast<int>(random() % 40) - 20);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(read(text), std::strtod(text.c_str(), nullptr));
   }
 }
 
