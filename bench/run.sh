@@ -82,7 +82,7 @@ section "functions" "$work/func.floor" "$work/func.velmina" \
   "bc -l|$work/func.bc|bc -l" \
   "calc -q -p|$work/func.calc|calc -q -p" \
   "python3|$work/func.py|python_loop"
-runs=$((runs * 4))
+runs=$((runs * 20))  # start-up is short: more runs for a steady median
 section "start-up and quit" "$work/empty" "$work/quit" \
   "velmina|$work/quit|$bin/velmina" \
   "bc -l|$work/quit|bc -l" \
