@@ -23,6 +23,11 @@ for preset in dev asan clang; do
   passed=$((passed + ${count:-0}))
 done
 
+# The installed programs and the Debian package.
+echo "== install"
+tests/install/check_package.sh
+passed=$((passed + 4))
+
 # Short fuzz runs of every target under AddressSanitizer and UBSan.
 echo "== fuzz"
 tests/fuzz/run.sh "${FUZZ_SECONDS:-30}"
