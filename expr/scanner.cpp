@@ -79,25 +79,25 @@ std::size_t scan_decimal(std::size_t p) {
   // correctly rounded by one division.
   std::uint64_t mantissa = 0;
   int significant = 0;
-  int decimals = 0;
+  std::size_t point_at = 0;
   for (;; ++q) {
-    const char c = char_at(q);
-    if (is(c, class_digit)) {
+    const unsigned digit = static_cast<unsigned char>(char_at(q)) - unsigned{'0'};
+    if (digit <= 9) {
       ++digits;
-      if (point) ++decimals;
-      if (mantissa != 0 || c != '0') {
-        if (++significant <= 15) mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-      }
-    } else if (c == '.') {
+      if (mantissa != 0 || digit != 0) ++significant;
+      if (significant <= 15) mantissa = mantissa * 10 + digit;
+    } else if (char_at(q) == '.') {
       if (point) {
         bad = true;  // a second point
         break;
       }
       point = true;
+      point_at = q;
     } else {
       break;
     }
   }
+  const std::size_t decimals = point ? q - point_at - 1 : 0;
   bool exponent = false;
   if (!bad && char_at(q) == 'E') {
     exponent = true;
@@ -119,8 +119,7 @@ std::size_t scan_decimal(std::size_t p) {
     token_value = 0.0;
   } else if (!exponent && significant <= 15 && decimals <= 22) {
     const auto m = static_cast<double>(static_cast<std::int64_t>(mantissa));
-    token_value =
-        decimals == 0 ? m : m / exact_powers_of_ten[static_cast<std::size_t>(decimals)];
+    token_value = decimals == 0 ? m : m / exact_powers_of_ten[decimals];
   } else {
     token_value = converted_value(p, q);
   }
