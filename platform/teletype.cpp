@@ -2,7 +2,8 @@
 //
 // Bytes sent to the terminal besides the characters themselves:
 //   "\r\n"      after a character in the last column: the wrap (and the scroll at the
-//               bottom) happens at once, as on the PC, where a terminal would defer it
+//               bottom) happens at once, as on the PC, where a terminal would defer it;
+//               not sent to a virtual screen, which has no terminal to defer it
 //   ESC[nA/B    cursor up / down n rows (n omitted when 1)
 //   ESC[nC/D    cursor right / left n columns (n omitted when 1)
 //   "\r", "\b"  cursor to column 0, one column left
@@ -53,7 +54,7 @@ void show(Teletype& tty, const char* bytes, int size, int width, std::string& ou
   tty.cursor.column += width;
   if (tty.cursor.column >= tty.columns) {
     tty.cursor.column = 0;
-    out += "\r\n";
+    if (tty.send_wrap) out += "\r\n";
     line_feed(tty);
   }
 }

@@ -17,6 +17,10 @@ struct Teletype {
   int rows = 25;
   Cell cursor{};
   bool keep_cells = false;
+  /// A terminal defers the wrap at the right edge, so it is sent "\r\n" to wrap at
+  /// once. A virtual screen with no terminal behind it wraps in the model alone, and
+  /// its output is then exactly what the program wrote.
+  bool send_wrap = true;
   std::vector<char> cells;  ///< rows * columns characters, row by row, when keep_cells
 
   /// The bytes of a UTF-8 character not yet complete; they take their cells (one,
@@ -36,7 +40,7 @@ void teletype_resize(Teletype& tty, int columns, int rows);
 /// Applies one character written to the console and appends to `out` the bytes for
 /// a terminal. Printable characters are shown at the cursor, which moves on; one
 /// written into the last column moves the cursor to column 0 of the next row at
-/// once (the terminal is sent "\r\n" to match), scrolling at the bottom. CR goes to
+/// once (a terminal is sent "\r\n" to match, see send_wrap), scrolling at the bottom. CR goes to
 /// column 0, LF one row down (scrolling at the bottom), BS one column left, TAB to the
 /// next multiple of 8, BEL sounds. Other control bytes and 0x7F are dropped.
 void teletype_put(Teletype& tty, char c, std::string& out);

@@ -237,6 +237,8 @@ void screen_open() {
   teletype_reset(tty, 80, 25, {0, 0}, /*keep_cells=*/false);
   keys_from_terminal = ::isatty(STDIN_FILENO) != 0 && ::tcgetattr(STDIN_FILENO, &saved_mode) == 0;
   live_screen = keys_from_terminal && same_terminal(STDIN_FILENO, STDOUT_FILENO);
+  // Keys from a stream: plainly typed lines give the same transcript as velmina's.
+  tty.send_wrap = live_screen;
   std::atexit(at_exit);
   ::sigprocmask(SIG_BLOCK, nullptr, &wait_mask);
   if (keys_from_terminal) {
