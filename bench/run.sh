@@ -56,9 +56,9 @@ section() {  # title floor-input velmina-input; then rows "name|input|command...
   read -r floor m < <(measure "$runs" "$floor_in" "$bin/bench/floor")
   read -r velmina _ < <(measure "$runs" "$velmina_in" "$bin/velmina")
   printf '%-34s %9.4f %9s %11s %9d\n' "$title: floor" "$floor" 1.00x - "$m"
-  local spec name input
-  for spec in "$@"; do
-    IFS='|' read -r name input cmd <<<"$spec"
+  local row name input
+  for row in "$@"; do
+    IFS='|' read -r name input cmd <<<"$row"
     local words=()
     if [[ $cmd == *python_loop* ]]; then
       words=(python3 -c "$python_loop")
