@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "expr/variables.h"
+#include "numeric/decimal.h"
 #include "numeric/functions.h"
 #include "shell/status.h"
 
@@ -50,12 +51,6 @@ std::size_t scan_position = 0;
 // past it, so positions up to scan_length need no bounds test.
 char char_at(std::size_t i) { return scan_buffer[i]; }
 
-// Powers of ten that a double holds exactly: a decimal of at most 15 digits
-// divided by one of them is the correctly rounded value.
-constexpr std::array<double, 23> exact_powers_of_ten = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // The value of a well-formed decimal token [begin, end) that the fast path of
 // scan_decimal could not settle: strtod, correctly rounded.
 double converted_value(std::size_t begin, std::size_t end) {
@@ -76,7 +71,7 @@ std::size_t scan_decimal(std::size_t p) {
   bool bad = false;
   // The digits as one integer while they fit, leading zeros left out: a number of at
   // most 15 such digits and 22 decimals is that integer over an exact power of ten,
-  // correctly rounded by one division.
+  // correctly rounded by one division (nearest_double).
   std::uint64_t mantissa = 0;
   int significant = 0;
   std::size_t point_at = 0;
@@ -118,8 +113,7 @@ std::size_t scan_decimal(std::size_t p) {
     status = status_syntax;
     token_value = 0.0;
   } else if (!exponent && significant <= 15 && decimals <= 22) {
-    const auto m = static_cast<double>(static_cast<std::int64_t>(mantissa));
-    token_value = decimals == 0 ? m : m / exact_powers_of_ten[decimals];
+    token_value = numeric::nearest_double(mantissa, -static_cast<int>(decimals));
   } else {
     token_value = converted_value(p, q);
   }

@@ -5,9 +5,12 @@
 
 #include <array>
 #include <bit>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace calc::numeric {
 namespace {
@@ -155,7 +158,32 @@ LeadingDigits leading_exact(std::uint64_t m, int e, int count) {
   return {digits, exponent};
 }
 
+constexpr std::array<double, 23> exact_tens = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// 1.79769313486231e308 is the largest 15-digit number up to the largest double.
+constexpr std::uint64_t largest_digits = 179769313486231;
+constexpr int largest_scale = 294;
+
 }  // namespace
+
+double nearest_double(std::uint64_t q, int scale) {
+  // q and 10^|scale| are both exact doubles here, so one operation rounds correctly.
+  if (scale >= 0 && scale < static_cast<int>(exact_tens.size())) {
+    return static_cast<double>(q) * exact_tens[static_cast<std::size_t>(scale)];
+  }
+  if (scale < 0 && -scale < static_cast<int>(exact_tens.size())) {
+    return static_cast<double>(q) / exact_tens[static_cast<std::size_t>(-scale)];
+  }
+  // Settled here, not by strtod, so that no overflow flag is ever raised.
+  if (scale > largest_scale || (scale == largest_scale && q > largest_digits)) return DBL_MAX;
+  std::array<char, 32> text{};
+  char* end = std::to_chars(text.data(), text.data() + 20, q).ptr;
+  *end++ = 'e';
+  std::to_chars(end, text.data() + text.size() - 1, scale);
+  return std::strtod(text.data(), nullptr);
+}
 
 LeadingDigits leading_digits(double x, int count) {
   const auto bits = std::bit_cast<std::uint64_t>(x);

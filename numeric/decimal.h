@@ -15,4 +15,9 @@ struct LeadingDigits {
 /// x is finite and nonzero; 1 <= count <= 19. Exact for every double.
 LeadingDigits leading_digits(double x, int count);
 
+/// The double nearest q * 10^scale, for q <= 10^15: one exact operation when
+/// |scale| <= 22, else strtod; beyond the largest double it gives the largest one,
+/// without raising the overflow flag.
+double nearest_double(std::uint64_t q, int scale);
+
 }  // namespace calc::numeric
