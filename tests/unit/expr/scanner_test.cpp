@@ -101,7 +101,10 @@ TEST_F(Scanner, DecimalValuesAreCorrectlyRounded) {
     for (int d = 0; d < before; ++d) text += static_cast<char>('0' + random() % 10);
     if (after > 0 || before == 0) text += '.';
     for (int d = 0; d < after; ++d) text += static_cast<char>('0' + random() % 10);
-    if (before + after > 0 && random() % 4 == 0) text += "E" + std::to_string(static_cast<int>(random() % 40) - 20);
+    if (before + after > 0 && random() % 4 == 0) {
+      text += 'E';
+      text += std::to_string(static_cast<int>(random() % 40) - 20);
+    }
     SCOPED_TRACE(text);
     EXPECT_EQ(read(text), std::strtod(text.c_str(), nullptr));
   }
