@@ -52,18 +52,25 @@ std::size_t scan_position = 0;
 char char_at(std::size_t i) { return scan_buffer[i]; }
 
 // The value of a well-formed decimal token [begin, end) that the fast path of
-// scan_decimal could not settle: strtod, correctly rounded.
+// scan_decimal could not settle: strtod, correctly rounded. A literal beyond the
+// double range (one that rounds to infinity) is an arithmetic error: taking the
+// largest double instead would make 1E400-1E400 a quiet 0. Underflow to zero or to
+// a subnormal is no error.
 double converted_value(std::size_t begin, std::size_t end) {
   const char saved = scan_buffer[end];
   scan_buffer[end] = '\0';
-  double v = std::strtod(scan_buffer.data() + begin, nullptr);
+  const double v = std::strtod(scan_buffer.data() + begin, nullptr);
   scan_buffer[end] = saved;
-  if (v > DBL_MAX) v = DBL_MAX;  // too large for a double: the largest finite one
+  if (v > DBL_MAX) {
+    status = status_arith;
+    return 0.0;
+  }
   return v;
 }
 
 // number = digits [ "." digits ] [ "E" [ sign ] digits ]
-// Returns where the token ends; sets status 2 when it is malformed.
+// Returns where the token ends; sets status 2 when it is malformed, else 3 when it
+// is too large for a double.
 std::size_t scan_decimal(std::size_t p) {
   std::size_t q = p;
   int digits = 0;

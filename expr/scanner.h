@@ -26,7 +26,7 @@ void start_scan(std::string_view text);
 /// Reads the next token. Returns nonzero when one was read; 0 at the end of the text
 /// (token_kind 0), at a byte that begins no token (status 2), and at once when status
 /// is set on entry (the token stays as it was). A malformed number is delivered with
-/// status 2.
+/// status 2, a decimal literal beyond the double range with status 3.
 int next_token();
 
 }  // namespace calc::expr

@@ -110,6 +110,10 @@ TEST_F(Evaluator, ErrorCodeThatStandsAtTheEnd) {
       {"*(1/0)", 2}, {"|(1/0)", 2}, {"0`0$", 3}, {"1E300*1E300$", 3},
       // a failed operand of a bitwise operator is an infinity or NaN
       {"1|10`400", 3}, {"~(22`322)", 3}, {"1&(-8)`(1/3)", 3}, {"1^1E300*1E300", 3},
+      // a literal beyond the double range anywhere in the line; one that is
+      // malformed too is a syntax error, unless a division by it follows
+      {"1E400-1E400", 3}, {"-1E400", 3}, {"2*(1+1E309)", 3}, {"SIN1E400", 3},
+      {"1E400$", 3}, {"$+1E400", 2}, {"~1E400", 3}, {"1E400.5", 2}, {"1/1E400.5", 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -57,15 +57,18 @@ class Scanner : public testing::Test {
 
 struct NumberCase {
   const char* text;
-  double value;  // NaN: error 2
+  double value;  // NaN: error 2; infinity: error 3
 };
 
 constexpr double bad = std::numeric_limits<double>::quiet_NaN();
+constexpr double too_large = std::numeric_limits<double>::infinity();
 
 void check(const NumberCase& c, double got, std::int16_t code) {
   SCOPED_TRACE(c.text);
   if (std::isnan(c.value)) {
     EXPECT_EQ(code, status_syntax);
+  } else if (std::isinf(c.value)) {
+    EXPECT_EQ(code, status_arith);
   } else {
     EXPECT_EQ(code, status_ok);
     EXPECT_EQ(got, c.value);
@@ -77,7 +80,15 @@ TEST_F(Scanner, DecimalNumbers) {
       {"0", 0},         {"0.5", 0.5},       {".5", 0.5},    {"012", 12},
       {"1E3", 1000},    {"1E-3", 0.001},    {"1.5E+2", 150}, {"0E5", 0},
       {"5.", 5},        {".", 0},           {"1.E2", 100},  {"0.1", 0.1},
-      {"1E400", DBL_MAX}, {"1E-400", 0},    {"123456789012345678", 123456789012345678.0},
+      {"1E400", too_large}, {"1E-400", 0},  {"123456789012345678", 123456789012345678.0},
+      // The range's edges: rounding down to the largest double and underflow to a
+      // subnormal or zero are no error; rounding up beyond it is.
+      {"1.7976931348623158E308", DBL_MAX}, {"1.7976931348623159E308", too_large},
+      {"1E309", too_large}, {"1E4000000000", too_large}, {"0E400", 0},
+      {"0.01E311", too_large}, {"1000E305", 1e308},
+      {"1E-320", 1e-320},  {"4.9E-324", 4.9406564584124654e-324}, {"2E-324", 0},
+      // Malformed as well as too large: the syntax error stands.
+      {"1E400.5", bad},    {"1E400E1", bad},  {"1.2.3E400", bad},
       {"0.30000000000000004", 0.30000000000000004},
       {"0.000000000000000000000001", 1e-24},
       {"1E", bad},      {"1E+", bad},       {"1.5E", bad},  {"1.2.3", bad},
