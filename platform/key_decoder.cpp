@@ -9,6 +9,7 @@ constexpr unsigned char esc = 0x1B;
 constexpr Decoded key(std::uint16_t code) { return {true, false, code}; }
 constexpr Decoded nothing() { return {}; }
 
+// The sequence is complete: the key of its row, or nothing for any other sequence.
 Decoded finish_sequence(KeyDecoder& d) {
   d.state = DecoderState::ground;
   if (d.size > d.bytes.size()) return nothing();  // too long for any row
@@ -44,15 +45,23 @@ Decoded ground_byte(KeyDecoder& d, unsigned char byte) {
   }
 }
 
-// Inside ESC [ ...: parameter and intermediate bytes until the final byte; ESC O
-// takes just the final byte. A control byte cuts the sequence off and counts itself.
+// A byte that no sequence holds: it ends the sequence unfinished and counts itself.
+bool foreign(unsigned char byte) { return byte < 0x20 || byte >= 0x7F; }
+
 Decoded sequence_byte(KeyDecoder& d, unsigned char byte) {
-  if (byte < 0x20 || byte == 0x7F || byte >= 0x80) {
+  if (foreign(byte)) {
     d.state = DecoderState::ground;
     return {false, true, 0};
   }
   keep(d, byte);
-  if (d.bytes[0] == '[' && byte < 0x40) return nothing();  // parameter or intermediate
+  if (d.state == DecoderState::one_more) return finish_sequence(d);
+  // Inside ESC [: the Linux console's F-keys follow a second '['; parameter bytes
+  // (0x30-0x3F) and intermediate bytes (0x20-0x2F) go on until the final byte.
+  if (d.size == 2 && byte == '[') {
+    d.state = DecoderState::one_more;
+    return nothing();
+  }
+  if (byte < 0x40) return nothing();
   return finish_sequence(d);
 }
 
@@ -64,7 +73,7 @@ Decoded key_decoder_feed(KeyDecoder& d, unsigned char byte) {
       return ground_byte(d, byte);
     case DecoderState::escape:
       if (byte == '[' || byte == 'O') {
-        d.state = DecoderState::sequence;
+        d.state = byte == '[' ? DecoderState::control : DecoderState::one_more;
         keep(d, byte);
         return nothing();
       }
@@ -72,11 +81,14 @@ Decoded key_decoder_feed(KeyDecoder& d, unsigned char byte) {
       d.state = DecoderState::ground;
       d.after_cr = false;
       return {true, true, key_escape};
-    case DecoderState::sequence:
+    case DecoderState::control:
+    case DecoderState::one_more:
       return sequence_byte(d, byte);
   }
   return nothing();
 }
+
+void key_decoder_apart(KeyDecoder& d) { d.after_cr = false; }
 
 bool key_decoder_pending(const KeyDecoder& d) { return d.state != DecoderState::ground; }
 

@@ -28,9 +28,10 @@ inline constexpr std::array<EscapeRow, 20> escape_rows = {{
 
 /// Where the decoder stands between bytes.
 enum class DecoderState : std::uint8_t {
-  ground = 0,    ///< between keys
-  escape = 1,    ///< ESC read: a lone Esc, or the start of a sequence
-  sequence = 2,  ///< inside ESC [ ... or ESC O ...
+  ground = 0,   ///< between keys
+  escape = 1,   ///< ESC read: a lone Esc, or the start of a sequence
+  control = 2,  ///< ESC [ and its parameter and intermediate bytes so far
+  one_more = 3, ///< ESC O, or the Linux console's ESC [ [: one byte ends the sequence
 };
 
 struct KeyDecoder {
@@ -48,10 +49,19 @@ struct Decoded {
 };
 
 /// Feeds one byte. CR and LF give Enter (a LF right after a CR gives nothing), 0x7F
-/// and BS give Backspace, ESC [ ... and ESC O x give the keys of escape_rows or
-/// nothing; ESC followed by any other byte gives Esc and asks for that byte again.
-/// Every other byte is the key of its own value.
+/// and BS give Backspace. ESC starts a sequence, decoded by its structure:
+///   ESC [ {0x30-0x3F} {0x20-0x2F} final 0x40-0x7E   a control sequence
+///   ESC O byte                                     SS3
+///   ESC [ [ byte                                   the Linux console's F1-F5
+/// A sequence gives the key of its row in escape_rows, or nothing at all. A control
+/// byte (or 0x7F, or a byte from 0x80) inside a sequence cuts it off and is asked for
+/// again; ESC followed by a byte that begins no sequence gives Esc and asks for that
+/// byte again. Every other byte is the key of its own value.
 Decoded key_decoder_feed(KeyDecoder& decoder, unsigned char byte);
+
+/// The bytes fed next did not arrive together with those before: a LF first among
+/// them is an Enter of its own, even right after a CR.
+void key_decoder_apart(KeyDecoder& decoder);
 
 /// No more bytes are coming for now (a timeout, or the end of input): a pending ESC
 /// gives Esc, an unfinished sequence is dropped. True when decoding is under way.

@@ -283,6 +283,9 @@ bool screen_read_key(std::uint16_t& key) {
       key = d.key;
       return d.has_key;
     }
+    // On a terminal, bytes of one read arrived together: a LF that comes in a read of
+    // its own is an Enter, even after a CR. From a stream CR LF is always one Enter.
+    if (keys_from_terminal) key_decoder_apart(decoder);
     const bool settle_by_time = keys_from_terminal && key_decoder_pending(decoder);
     if (read_some(settle_by_time ? lone_escape_ms : -1) == Wait::timeout) {
       const Decoded d = key_decoder_settle(decoder);

@@ -323,6 +323,35 @@ TEST(Terminal, EscapeSequencesAndTheLoneEsc) {
   EXPECT_EQ(t.wait_exit(), 0);
 }
 
+TEST(Terminal, LineFeedAfterCarriageReturnOnlyWhenTheyArriveTogether) {
+  Terminal t;
+  start(t);
+  // CR LF in one write, as a terminal sends a pasted line: one Enter.
+  t.send("1+2\r\n");
+  t.wait_for(result_line(3));
+  t.send("4\r\n5\r");
+  EXPECT_EQ(t.wait_for(result_line(5)), "D>4\r\n" + result_line(4) + "D>5\r\n" + result_line(5));
+  // A LF typed on its own after the Enter (Ctrl-J) is an Enter of its own: an empty
+  // line, then the next line as usual.
+  t.send("6\r");
+  t.wait_for(result_line(6));
+  std::this_thread::sleep_for(50ms);
+  t.send("\n");
+  t.send("7\r");
+  EXPECT_EQ(t.wait_for(result_line(7)), "D>\r\r\nD>7\r\n" + result_line(7));
+  t.send("quit\r");
+  EXPECT_EQ(t.wait_exit(), 0);
+}
+
+TEST(Terminal, LinuxConsoleFunctionKeysTypeNothing) {
+  Terminal t;
+  start(t);
+  t.send("12\x1b[[A\x1b[[E\x1b[1;5A3\r");
+  EXPECT_EQ(t.wait_for(result_line(123)), "12" "3\r\n" + result_line(123));
+  t.send("quit\r");
+  EXPECT_EQ(t.wait_exit(), 0);
+}
+
 TEST(Terminal, AResizedWindowCountsAtOnce) {
   Terminal t;
   start(t);
