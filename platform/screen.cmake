@@ -9,7 +9,7 @@ target_link_libraries(calc_screen PUBLIC calc_screen_core calc_platform calc_war
 
 if(CALC_BUILD_TESTS)
   # Reading past its queued keys fails the running GoogleTest test.
-  find_package(GTest REQUIRED)
+  include(${PROJECT_SOURCE_DIR}/cmake/googletest.cmake)
   add_library(calc_memory_screen STATIC memory_screen.cpp)
   target_link_libraries(calc_memory_screen PUBLIC calc_screen_core calc_platform calc_warnings
                         GTest::gtest)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests lack (as root on Debian), then builds and
-# runs every test: the debug build, the sanitizer build and a clang build, then
-# short fuzz runs (FUZZ_SECONDS each, default 30).
+# runs every test: the debug build, the sanitizer build, a clang build and a cross
+# build for 64-bit ARM run under qemu-user, then short fuzz runs (FUZZ_SECONDS
+# each, default 30).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -22,6 +23,17 @@ for preset in dev asan clang; do
   count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")
   passed=$((passed + ${count:-0}))
 done
+
+# The cross build for 64-bit ARM: the unit and transcript tests under qemu-user,
+# with GoogleTest built from its sources for the target.
+echo "== aarch64"
+ensure_packages aarch64-linux-gnu-g++:g++-aarch64-linux-gnu qemu-aarch64:qemu-user \
+  /usr/src/googletest/CMakeLists.txt:googletest
+cmake --preset aarch64 >/dev/null
+cmake --build --preset aarch64 -j "$jobs"
+ctest --preset aarch64 -j "$jobs" | tee "$log"
+count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")
+passed=$((passed + ${count:-0}))
 
 # The installed programs and the Debian package.
 echo "== install"

@@ -10,7 +10,10 @@ target_link_libraries(calc_editor_tests PRIVATE calc_shell calc_editor calc_memo
                       GTest::gtest GTest::gtest_main calc_warnings)
 gtest_discover_tests(calc_editor_tests DISCOVERY_TIMEOUT 30)
 
-if(TARGET velmora)
+# A cross build leaves these out: the tests start velmora themselves (forkpty and
+# exec, or tmux), and a program for another CPU only starts through qemu-user or
+# wine from the shell, not from an emulated process's exec.
+if(TARGET velmora AND NOT CMAKE_CROSSCOMPILING)
   # The real program on a pseudo-terminal whose other side is the test.
   add_executable(calc_pty_tests pty/pty_test.cpp)
   target_link_libraries(calc_pty_tests PRIVATE GTest::gtest GTest::gtest_main calc_warnings)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Runs one transcript test: run_golden.sh <binary> <dir>/<name>.in
+# Runs one transcript test: run_golden.sh <binary> <dir>/<name>.in [emulator...]
 #
+# With more words after the input, they are the command that runs the binary (a
+# cross build's emulator and its arguments: qemu-aarch64 -L <root>, wine).
 # Feeds <name>.in on standard input and compares standard output with <name>.out
 # byte for byte ("\r\n" included). Beside the input, optional files:
 #   <name>.rc    expected exit code (a number; 0 when the file is absent)
@@ -9,15 +11,19 @@
 #                (LC_ALL, LC_CTYPE or LANG) the run uses LC_ALL=C, so that the
 #                help text's bytes never depend on the caller's locale.
 # Fails on a difference in the output, a wrong exit code, death by a signal, or a
-# run longer than 10 seconds.
+# run longer than 10 seconds (60 under an emulator, whose start-up may be slow).
 set -u
 
-if [[ $# -ne 2 ]]; then
-  echo "usage: $0 <binary> <dir>/<name>.in" >&2
+if [[ $# -lt 2 ]]; then
+  echo "usage: $0 <binary> <dir>/<name>.in [emulator...]" >&2
   exit 2
 fi
 binary=$1
 input=$2
+shift 2
+emulator=("$@")
+limit=10
+[[ ${#emulator[@]} -gt 0 ]] && limit=60
 base=${input%.in}
 expected=$base.out
 
@@ -70,12 +76,12 @@ actual=$work/stdout
 errors=$work/stderr
 
 env -u LC_ALL -u LC_CTYPE -u LANG -u LANGUAGE -u LC_MESSAGES -u LC_NUMERIC \
-  "${env_settings[@]}" timeout 10 "$binary" "${args[@]}" <"$input" >"$actual" 2>"$errors"
+  "${env_settings[@]}" timeout "$limit" "${emulator[@]}" "$binary" "${args[@]}" <"$input" >"$actual" 2>"$errors"
 rc=$?
 
 failed=0
 if [[ $rc -eq 124 ]]; then
-  echo "FAIL: no exit within 10 seconds" >&2
+  echo "FAIL: no exit within $limit seconds" >&2
   failed=1
 elif [[ $rc -gt 128 && $rc -le 192 ]]; then
   # timeout passes a child's death by signal on as 128 + signal number; the
