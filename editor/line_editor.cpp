@@ -28,7 +28,7 @@ Recall recall_state = Recall::fresh;
 int recall_index = 1;
 
 // The buffer has room for 253 characters and the NUL after its two header bytes.
-constexpr int buffer_limit = static_cast<int>(sizeof(LineBuffer)) - 3;
+constexpr int buffer_limit = static_cast<int>(LineBuffer::size) - 3;
 
 Cell cell_of(int index) {
   const int width = screen_columns();

@@ -3,16 +3,12 @@
 // transcript shows what was typed.
 #include "platform/line_input.h"
 
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
-#include <cerrno>
 #include <algorithm>
-#include <cstdlib>
+#include <array>
 #include <cstring>
 
+#include "platform/echo.h"
+#include "platform/host.h"
 #include "platform/output.h"
 
 namespace calc::platform {
@@ -23,29 +19,19 @@ std::size_t input_position = 0;
 std::size_t input_length = 0;
 bool input_ended = false;
 
-// Ctrl-C while a line is read ends the run with exit code 1 and no message.
-void on_interrupt(int) { _exit(1); }
-
-struct InputKind {
-  bool terminal = false;        // standard input is a terminal
-  bool same_terminal = false;   // and standard output is that terminal too
+struct Session {
+  host::InputKind kind;
+  bool utf8 = false;
 };
 
-InputKind detect_input() {
-  struct sigaction action {};
-  action.sa_handler = on_interrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-
-  InputKind kind;
-  kind.terminal = isatty(STDIN_FILENO) == 1;
-  if (kind.terminal && isatty(STDOUT_FILENO) == 1) {
-    struct stat in {};
-    struct stat out {};
-    kind.same_terminal = fstat(STDIN_FILENO, &in) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
-                         in.st_rdev == out.st_rdev;
-  }
-  return kind;
+Session open_session() {
+  Session session;
+  session.kind = host::input_kind();
+  // Ctrl-C ends the run with exit code 1; on the terminal that shows the line, the
+  // row it ended with "^C" is left first.
+  host::exit_on_interrupt(session.kind.same_terminal);
+  if (!session.kind.terminal) session.utf8 = host::locale_is_utf8();
+  return session;
 }
 
 // Makes sure unread input is buffered: false at the end of input. Flushes output
@@ -54,36 +40,19 @@ bool fill_input() {
   if (input_position < input_length) return true;
   if (input_ended) return false;
   output_flush();
-  ssize_t n;
-  do {
-    n = ::read(STDIN_FILENO, input.data(), input.size());
-  } while (n < 0 && errno == EINTR);
-  if (n <= 0) {
+  const std::size_t n = host::read_input(input.data(), input.size());
+  if (n == 0) {
     input_ended = true;  // a read error ends the input like its end does
     return false;
   }
   input_position = 0;
-  input_length = static_cast<std::size_t>(n);
+  input_length = n;
   return true;
 }
 
-bool needs_caret(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return (b < 0x20 && c != '\t') || b == 0x7F;
-}
-
-// Echo so that no input byte reaches the terminal as a control: bytes below 0x20
-// other than TAB, and DEL, as ^@ ... ^_ and ^?. Runs of other bytes go out whole.
-void echo(const char* text, std::size_t length) {
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    if (!needs_caret(text[i])) continue;
-    console_write({text + run, i - run});
-    console_put('^');
-    console_put(static_cast<char>(text[i] ^ 0x40));
-    run = i + 1;
-  }
-  console_write({text + run, length - run});
+void echo(const char* text, std::size_t length, bool utf8) {
+  std::array<char, LineBuffer::size * echo_expansion> shown;
+  console_write({shown.data(), echo_form(text, length, utf8, shown.data())});
 }
 
 }  // namespace
@@ -95,7 +64,7 @@ void restart_plain_input() {
 }
 
 bool read_plain_line(LineBuffer& line) {
-  static const InputKind kind = detect_input();
+  static const Session session = open_session();
   const std::size_t limit = line.capacity() > 0 ? line.capacity() - 1u : 0u;
   char* text = line.text();
   // One byte beyond the limit is kept, so that a carriage return right before the
@@ -124,13 +93,15 @@ bool read_plain_line(LineBuffer& line) {
     }
   }
   if (line_feed && kept == total && kept > 0 && text[kept - 1] == '\r') --kept;
+  // More characters than fit: the line is not to be evaluated in its cut form.
+  line.overflowed = kept > limit;
   if (kept > limit) kept = limit;
   text[kept] = '\0';
   line.bytes[1] = static_cast<std::uint8_t>(kept);
 
-  if (!kind.terminal) {
-    echo(text, kept);
-  } else if (kind.same_terminal && line_feed) {
+  if (!session.kind.terminal) {
+    echo(text, kept, session.utf8);
+  } else if (session.kind.same_terminal && line_feed) {
     console_write("\x1b[A");  // Enter moved the terminal to the next row: go back up
   }
   console_put('\r');

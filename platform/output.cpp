@@ -1,11 +1,13 @@
 // platform/output.cpp: one buffer for all output, so a line costs one write call.
 #include "platform/output.h"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
 
 namespace calc::platform {
 namespace {
@@ -13,20 +15,39 @@ namespace {
 std::array<char, 1 << 16> buffer;
 std::size_t used = 0;
 OutputSink sink = write_stdout;
+std::string_view program_name;
+void (*failure_cleanup)() = nullptr;
+bool write_failed = false;
+
+[[noreturn]] void fail(int error) {
+  write_failed = true;
+  used = 0;
+  std::string message(program_name);
+  if (!message.empty()) message += ": ";
+  message += "write error: ";
+  message += std::strerror(error);
+  message += '\n';
+  host::write_error(message);
+  if (failure_cleanup != nullptr) failure_cleanup();
+  host::exit_now(1);
+}
 
 }  // namespace
 
 void write_stdout(const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(STDOUT_FILENO, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;  // nowhere left to write to; the dialogue goes on regardless
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
+  if (write_failed || size == 0) return;
+  const int error = host::write_output(data, size);
+  if (error != 0) fail(error);
 }
+
+void set_program_name(const char* path) {
+  if (path == nullptr) return;
+  const std::string_view name(path);
+  const std::size_t slash = name.rfind('/');
+  program_name = slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+void set_write_failure_cleanup(void (*cleanup)()) { failure_cleanup = cleanup; }
 
 void output_flush() {
   if (used == 0) return;

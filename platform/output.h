@@ -22,7 +22,17 @@ void output_flush();
 using OutputSink = void (*)(const char* data, std::size_t size);
 void set_output_sink(OutputSink sink);
 
-/// Writes bytes straight to file descriptor 1, retrying short writes.
+/// Writes bytes straight to standard output, retrying short writes. A write that
+/// fails ends the program at once: a one-line message on standard error naming the
+/// program and the error, the failure cleanup, exit status 1. Nothing more is
+/// written after that, so a cleanup that writes cannot fail twice.
 void write_stdout(const char* data, std::size_t size);
+
+/// The name the failure message gives: the last part of the program's path.
+void set_program_name(const char* path);
+
+/// Runs when a write has failed, just before the program ends (the terminal layer
+/// restores the terminal's mode there). Exit handlers do not run then.
+void set_write_failure_cleanup(void (*cleanup)());
 
 }  // namespace calc::platform

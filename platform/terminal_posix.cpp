@@ -250,6 +250,7 @@ void screen_open() {
     sigaddset(&stop_and_continue, SIGTSTP);
     sigaddset(&stop_and_continue, SIGCONT);
     ::sigprocmask(SIG_BLOCK, &stop_and_continue, &wait_mask);
+    set_write_failure_cleanup([] { restore_mode(TCSANOW); });  // exit handlers do not run then
     enter_raw_mode();
   }
   if (live_screen) {

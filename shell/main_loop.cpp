@@ -33,6 +33,7 @@ void write_error_line(int code) {
 }  // namespace
 
 int program_entry(int argc, const char* const* argv) {
+  if (argc > 0) platform::set_program_name(argv[0]);
   for (int i = 1; i < argc; ++i) {
     if (is_help_switch(argv[i])) {
       show_help();
@@ -56,7 +57,15 @@ void init_state() {
   variant_init();
 }
 
-bool handle_line(char* text, std::size_t length) {
+bool handle_line(char* text, std::size_t length, bool overflowed) {
+  if (overflowed) {
+    // Cut, the line would be evaluated as something that was never typed: whatever
+    // it begins with, it is an error after its echo.
+    platform::console_put('\n');
+    status = status_syntax;
+    write_error_line(status);
+    return true;
+  }
   if (length == 0) {
     platform::console_write("\r\n");
     return true;
@@ -94,11 +103,12 @@ int main_loop() {
     platform::console_put("DRG"[angle_mode]);
     platform::console_put('>');
     line.bytes[0] = line_capacity;
+    line.overflowed = false;
     if (!variant_read_line(line)) {
       platform::console_write("\r\n");  // end of input: leave the prompt's row
       break;
     }
-    if (!handle_line(line.text(), line.length())) break;
+    if (!handle_line(line.text(), line.length(), line.overflowed)) break;
   }
   expr::destroy_variables();
   platform::output_flush();

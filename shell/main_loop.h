@@ -16,8 +16,9 @@ void init_state();
 int main_loop();
 
 /// Folds one line as typed and handles it as the loop does after reading it: the
-/// command or expression, then the error line or result line. Returns false when
-/// the line ended the run. Used by the loop and by the fuzz targets.
-bool handle_line(char* text, std::size_t length);
+/// command or expression, then the error line or result line. A line the reader
+/// marked as overflowed gives error 2 whatever it holds. Returns false when the
+/// line ended the run. Used by the loop and by the fuzz targets.
+bool handle_line(char* text, std::size_t length, bool overflowed = false);
 
 }  // namespace calc::shell

@@ -1,0 +1,41 @@
+// platform/host.h: the few operating-system calls behind output and plain line input.
+// host_posix.cpp implements them for POSIX; another system links its own file in
+// its place. Everything portable (buffering, line cutting, echo notation, what a
+// failure means) stays in output.cpp and line_input.cpp.
+#pragma once
+#include <cstddef>
+#include <string_view>
+
+namespace calc::platform::host {
+
+/// Writes all bytes to standard output, retrying short and interrupted writes.
+/// Returns 0, or the error number of the write that failed.
+int write_output(const char* data, std::size_t size);
+
+/// Writes a message to standard error as far as it goes: there is nothing left to
+/// report a failure of that to.
+void write_error(std::string_view text);
+
+/// Ends the process at once with the exit code, running no exit handlers.
+[[noreturn]] void exit_now(int code);
+
+/// Waits for input and reads at most `size` bytes of it: the count, or 0 at the end
+/// of input and on a read error.
+std::size_t read_input(char* data, std::size_t size);
+
+/// What standard input and standard output are.
+struct InputKind {
+  bool terminal = false;        ///< standard input is a terminal
+  bool same_terminal = false;   ///< and standard output is that terminal too
+};
+InputKind input_kind();
+
+/// Ctrl-C (SIGINT) ends the program with exit code 1; with `end_row`, "\r\n" is
+/// written first, so that the row the terminal ended with "^C" is left. An
+/// interrupt that the program inherited as ignored stays ignored.
+void exit_on_interrupt(bool end_row);
+
+/// True when the user's locale encodes characters in UTF-8.
+bool locale_is_utf8();
+
+}  // namespace calc::platform::host

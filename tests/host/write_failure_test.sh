@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Output that cannot be written ends the program at once, on every program given:
+# write_failure_test.sh <program>...
+#   - a full disk (/dev/full): exit status 1 and one line on standard error naming
+#     the program and the error, for the dialogue and for the help switch (whose
+#     exit code would otherwise be 255);
+#   - a pipe closed early, SIGPIPE ignored: the same with "Broken pipe", and the
+#     program stops although its input never ends;
+#   - a pipe closed early, SIGPIPE at its default: the program dies by that signal.
+set -u
+failed=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+check() {  # what program expected-rc expected-message rc message-file
+  local what=$1 program=$2 want_rc=$3 want_message=$4 rc=$5 file=$6
+  local message
+  message=$(cat "$file"; printf x)
+  message=${message%x}
+  if [[ $rc -ne $want_rc ]]; then
+    echo "FAIL: $program, $what: exit status $rc, expected $want_rc" >&2
+    failed=1
+  fi
+  if [[ $message != "$want_message" ]]; then
+    echo "FAIL: $program, $what: standard error $(printf %q "$message"), expected $(printf %q "$want_message")" >&2
+    failed=1
+  fi
+}
+
+for program in "$@"; do
+  name=$(basename "$program")
+  full="$name: write error: No space left on device"$'\n'
+  broken="$name: write error: Broken pipe"$'\n'
+
+  printf '1+2\nquit\n' | timeout 10 "$program" >/dev/full 2>"$work/err"
+  check "dialogue to /dev/full" "$name" 1 "$full" $? "$work/err"
+
+  timeout 10 "$program" -? </dev/null >/dev/full 2>"$work/err"
+  check "help switch to /dev/full" "$name" 1 "$full" $? "$work/err"
+
+  # Endless input into a pipe whose reader is gone: only the failed write ends it.
+  (
+    trap '' PIPE
+    yes 1+2 2>/dev/null | timeout 10 "$program" 2>"$work/err" | true
+    exit "${PIPESTATUS[1]}"
+  )
+  check "closed pipe, SIGPIPE ignored" "$name" 1 "$broken" $? "$work/err"
+
+  yes 1+2 | timeout 10 "$program" 2>"$work/err" | head -c 1 >/dev/null
+  check "closed pipe, SIGPIPE default" "$name" $((128 + 13)) "" "${PIPESTATUS[1]}" "$work/err"
+done
+exit $failed
