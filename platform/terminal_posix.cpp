@@ -59,8 +59,10 @@ void enter_raw_mode() {
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  // Marked before the change, so that a signal during it restores the saved mode.
+  raw_active = 1;
   // TCSADRAIN, not TCSAFLUSH: keys typed before the switch are kept.
-  if (::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) == 0) raw_active = 1;
+  if (::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) != 0) raw_active = 0;
 }
 
 // Async-signal-safe: called from the signal handlers too.
@@ -70,37 +72,46 @@ void restore_mode(int when) {
   raw_active = 0;
 }
 
-struct HandledSignal {
-  int number;
-  struct sigaction previous;
+// Every signal that can be caught and whose default action ends the process: the
+// terminal is restored and the signal raised again under the disposition it had
+// before. The real-time signals are added at run time.
+constexpr int ending_signals[] = {
+    SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGALRM,   SIGUSR1, SIGUSR2, SIGXCPU,
+    SIGXFSZ, SIGVTALRM, SIGPROF, SIGPIPE, SIGSEGV, SIGBUS,  SIGILL,  SIGFPE,
+    SIGABRT, SIGTRAP, SIGSYS,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
 };
-
-// Signals that end the process, and the crash signals: the terminal is restored and
-// the signal raised again under the disposition it had before.
-std::array<HandledSignal, 10> ending_signals = {{
-    {SIGTERM, {}}, {SIGHUP, {}}, {SIGINT, {}}, {SIGQUIT, {}}, {SIGPIPE, {}},
-    {SIGSEGV, {}}, {SIGBUS, {}}, {SIGILL, {}}, {SIGFPE, {}}, {SIGABRT, {}},
-}};
-struct sigaction previous_stop {};
-sigset_t wait_mask;  // the signal mask while waiting for input
+constexpr int signal_count = NSIG;  // one more than the highest signal number
+struct sigaction previous_action[signal_count];
+sigset_t wait_mask;   // the signal mask while waiting for input
 
 void on_ending_signal(int number) {
   restore_mode(TCSANOW);
-  for (const HandledSignal& s : ending_signals) {
-    if (s.number == number) ::sigaction(number, &s.previous, nullptr);
-  }
+  if (number > 0 && number < signal_count) ::sigaction(number, &previous_action[number], nullptr);
   ::raise(number);  // delivered as the handler returns
 }
 
-void install(int number, void (*handler)(int), struct sigaction* previous) {
+// Installs the handler unless the signal was inherited as ignored: it stays ignored.
+void install(int number, void (*handler)(int)) {
+  if (number <= 0 || number >= signal_count) return;
+  struct sigaction old {};
+  if (::sigaction(number, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
+  sigfillset(&action.sa_mask);  // one handler at a time
   action.sa_flags = 0;  // no SA_RESTART: a blocked read returns, and flags are looked at
-  struct sigaction old {};
-  ::sigaction(number, nullptr, &old);
-  if (old.sa_handler == SIG_IGN) return;  // left ignored, as the parent asked
-  ::sigaction(number, &action, previous);
+  ::sigaction(number, &action, &previous_action[number]);
 }
 
 // SIGTSTP: restore the terminal, stop under the default action, and once continued
@@ -108,18 +119,40 @@ void install(int number, void (*handler)(int), struct sigaction* previous) {
 void on_stop_signal(int number) {
   const int saved_errno = errno;
   restore_mode(TCSANOW);
-  ::sigaction(number, &previous_stop, nullptr);
+  ::sigaction(number, &previous_action[number], nullptr);
   sigset_t stop_set;
   sigemptyset(&stop_set);
   sigaddset(&stop_set, number);
   ::sigprocmask(SIG_UNBLOCK, &stop_set, nullptr);
   ::raise(number);
-  install(number, on_stop_signal, nullptr);
+  install(number, on_stop_signal);
   resumed = 1;
   errno = saved_errno;
 }
 
 void on_continue_signal(int) { resumed = 1; }
+
+// Raw mode with every handler in place first: the signals stay blocked from before
+// the handlers are installed until raw mode is set and marked, so none can end the
+// program in between with the terminal changed. Stop and continue stay blocked but
+// while waiting for input.
+void take_terminal() {
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &before);
+  for (const int s : ending_signals) install(s, on_ending_signal);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) install(s, on_ending_signal);
+  install(SIGTSTP, on_stop_signal);
+  install(SIGCONT, on_continue_signal);
+  wait_mask = before;
+  sigset_t outside_waits = before;
+  sigaddset(&outside_waits, SIGTSTP);
+  sigaddset(&outside_waits, SIGCONT);
+  set_write_failure_cleanup([] { restore_mode(TCSANOW); });  // exit handlers do not run then
+  enter_raw_mode();
+  ::sigprocmask(SIG_SETMASK, &outside_waits, nullptr);
+}
 
 void write_pending() {
   if (pending.empty()) return;
@@ -241,18 +274,7 @@ void screen_open() {
   tty.send_wrap = live_screen;
   std::atexit(at_exit);
   ::sigprocmask(SIG_BLOCK, nullptr, &wait_mask);
-  if (keys_from_terminal) {
-    for (HandledSignal& s : ending_signals) install(s.number, on_ending_signal, &s.previous);
-    install(SIGTSTP, on_stop_signal, &previous_stop);
-    install(SIGCONT, on_continue_signal, nullptr);
-    sigset_t stop_and_continue;
-    sigemptyset(&stop_and_continue);
-    sigaddset(&stop_and_continue, SIGTSTP);
-    sigaddset(&stop_and_continue, SIGCONT);
-    ::sigprocmask(SIG_BLOCK, &stop_and_continue, &wait_mask);
-    set_write_failure_cleanup([] { restore_mode(TCSANOW); });  // exit handlers do not run then
-    enter_raw_mode();
-  }
+  if (keys_from_terminal) take_terminal();
   if (live_screen) {
     refresh_size();
     learn_cursor();

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -34,9 +36,12 @@ bool is_raw(const termios& mode) {
          (mode.c_iflag & (ICRNL | IXON)) == 0 && mode.c_cc[VMIN] == 1 && mode.c_cc[VTIME] == 0;
 }
 
+// The whole mode: flags, line discipline, every control character and the speeds.
 bool same_mode(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+         a.c_lflag == b.c_lflag && a.c_line == b.c_line &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
+         cfgetospeed(&a) == cfgetospeed(&b);
 }
 
 // velmora on the slave side of a pseudo-terminal, run as a shell runs a job: a
@@ -45,7 +50,8 @@ bool same_mode(const termios& a, const termios& b) {
 // on every change of velmora's state. This side reads all that velmora writes.
 class Terminal {
  public:
-  explicit Terminal(unsigned short columns = 80, unsigned short rows = 25) {
+  // `ignored`: a signal velmora inherits as ignored (0 for none).
+  explicit Terminal(unsigned short columns = 80, unsigned short rows = 25, int ignored = 0) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
     const std::string name = ::ptsname(master_);
@@ -57,7 +63,7 @@ class Terminal {
     leader_ = ::fork();
     if (leader_ == 0) {
       ::close(states[0]);
-      run_leader(name, states[1]);
+      run_leader(name, states[1], ignored);
     }
     ::close(states[1]);
     states_ = states[0];
@@ -150,7 +156,7 @@ class Terminal {
  private:
   // The session leader: velmora in its own foreground process group; its pid and
   // then each state waitpid reports go to the pipe.
-  [[noreturn]] static void run_leader(const std::string& name, int states) {
+  [[noreturn]] static void run_leader(const std::string& name, int states, int ignored) {
     ::setsid();
     const int tty = ::open(name.c_str(), O_RDWR);  // the session's controlling terminal
     ::ioctl(tty, TIOCSCTTY, 0);
@@ -165,6 +171,7 @@ class Terminal {
       ::close(states);
       const rlimit no_core{0, 0};
       ::setrlimit(RLIMIT_CORE, &no_core);
+      if (ignored != 0) ::signal(ignored, SIG_IGN);
       ::execl(VELMORA_PATH, "velmora", static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -231,19 +238,89 @@ TEST(Terminal, RawWhileRunningAndModeRestoredAfterQuit) {
   EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
 }
 
+bool is_crash_signal(int sig) {
+  for (const int s : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS}) {
+    if (s == sig) return true;
+  }
+  return false;
+}
+
 TEST(Terminal, ModeRestoredWhenASignalEndsTheProgram) {
-  for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGSEGV, SIGABRT}) {
-    SCOPED_TRACE(strsignal(sig));
+  const int signals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGALRM,   SIGUSR1, SIGUSR2,
+                         SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPIPE, SIGIO,   SIGPWR,
+                         SIGSTKFLT, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX - 1, SIGRTMAX,
+                         SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
+  for (const int sig : signals) {
+    SCOPED_TRACE(testing::Message() << sig << " " << strsignal(sig));
     Terminal t;
     start(t);
     ASSERT_TRUE(is_raw(t.mode()));
     ::kill(t.pid(), sig);
     const int status = t.wait_exit();
     ASSERT_NE(status, -1);
-    // Under the sanitizers a crash signal is reported and ends with an exit code.
-    EXPECT_TRUE(WIFSIGNALED(status) ? WTERMSIG(status) == sig : sig == SIGSEGV);
+    // Under the sanitizers some crash signals are reported and end with an exit code.
+    EXPECT_TRUE(WIFSIGNALED(status) ? WTERMSIG(status) == sig : is_crash_signal(sig));
     EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
   }
+}
+
+TEST(Terminal, ASignalInheritedAsIgnoredStaysIgnored) {
+  for (const int sig : {SIGINT, SIGUSR1, SIGRTMIN}) {
+    SCOPED_TRACE(strsignal(sig));
+    Terminal t(80, 25, sig);
+    start(t);
+    ::kill(t.pid(), sig);
+    t.send("1+2\r");
+    t.wait_for(result_line(3));
+    t.send("quit\r");
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
+  }
+}
+
+TEST(Terminal, ASignalRightAfterStartNeverLeavesTheTerminalChanged) {
+  // Each run is signalled at a random moment in its first 5 ms: before raw mode,
+  // while it is set, or after. The terminal must read as before in every case.
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  termios initial{};
+  ::tcgetattr(slave, &initial);
+  const int signals[] = {SIGTERM, SIGHUP, SIGINT, SIGALRM, SIGUSR1};
+  std::mt19937 random(20261220);
+  int changed = 0;
+  constexpr int runs = 300;
+  for (int run = 0; run < runs; ++run) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::setsid();
+      ::dup2(slave, 0);
+      ::dup2(slave, 1);
+      ::dup2(slave, 2);
+      ::execl(VELMORA_PATH, "velmora", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 5000));
+    ::kill(child, signals[random() % std::size(signals)]);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    char buffer[4096];
+    pollfd p{master, POLLIN, 0};
+    while (::poll(&p, 1, 0) > 0 && ::read(master, buffer, sizeof buffer) > 0) {
+    }
+    termios now{};
+    ::tcgetattr(slave, &now);
+    if (!same_mode(now, initial)) {
+      ++changed;
+      ::tcsetattr(slave, TCSANOW, &initial);
+    }
+  }
+  EXPECT_EQ(changed, 0) << "of " << runs << " runs";
+  ::close(slave);
+  ::close(master);
 }
 
 TEST(Terminal, ControlCIsAKeyLikeAnyOther) {
