@@ -13,6 +13,8 @@ namespace calc::editor {
 
 void console_open() { platform::screen_open(); }
 
+bool keys_from_terminal() { return platform::screen_keys_from_terminal(); }
+
 std::uint16_t read_key() {
   std::uint16_t key = 0;
   return platform::screen_read_key(key) ? key : key_end_of_input;

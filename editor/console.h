@@ -34,6 +34,9 @@ inline constexpr int machine_compatible = 73;
 /// Takes over the screen (raw mode on a terminal). Once, before "READY" is written.
 void console_open();
 
+/// True when the keys are typed on a terminal, false when they come from a stream.
+bool keys_from_terminal();
+
 /// Waits for a key and gives its code; key_end_of_input once input has ended.
 std::uint16_t read_key();
 

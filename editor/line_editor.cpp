@@ -26,6 +26,7 @@ int start_column = 0;
 int start_row = 0;
 Recall recall_state = Recall::fresh;
 int recall_index = 1;
+bool key_refused = false;  // a printable key found the line full
 
 // The buffer has room for 253 characters and the NUL after its two header bytes.
 constexpr int buffer_limit = static_cast<int>(LineBuffer::size) - 3;
@@ -165,6 +166,9 @@ const char* finish_line(LineBuffer& line) {
   goto_offset(edit_length);
   put_char('\r');  // CR only: the main loop writes the line feed
   line.bytes[1] = static_cast<std::uint8_t>(edit_length);
+  // On a terminal the refusal was there to see; from a stream the line that is
+  // handed on lacks what was sent, so it is an error, never evaluated cut.
+  if (key_refused && !keys_from_terminal()) line.overflowed = true;
   history_add(text);
   return text;
 }
@@ -183,6 +187,7 @@ const char* read_line(LineBuffer& line) {
   text[0] = '\0';
   recall_state = Recall::fresh;
   recall_index = 1;
+  key_refused = false;
 
   for (;;) {
     std::uint16_t key = read_key();
@@ -253,6 +258,7 @@ const char* read_line(LineBuffer& line) {
         break;  // no overwrite mode, no paging
       default:
         if (key >= 0x20 && key <= 0x7E) {
+          if (edit_length >= edit_limit) key_refused = true;
           insert_char(static_cast<char>(key_char(key)));
           recall_state = Recall::edited;  // also when the line was full
         }

@@ -74,6 +74,8 @@ const std::vector<std::string>& memory_screen_writes() {
 
 void screen_open() {}
 
+bool screen_keys_from_terminal() { return false; }  // queued keys, as from a stream
+
 bool screen_read_key(std::uint16_t& key) {
   write_pending();
   if (keys.empty()) {

@@ -37,6 +37,10 @@ inline constexpr std::uint16_t key_delete = 0x5300;
 /// cursor. Call once, before anything is written that the screen must follow.
 void screen_open();
 
+/// True when the keys come from a terminal that someone types on, false when they
+/// come from a byte stream (or the in-memory screen's queue).
+bool screen_keys_from_terminal();
+
 /// Waits for the next key; false at end of input (and on every call after it).
 /// Output written so far reaches the screen before the wait.
 bool screen_read_key(std::uint16_t& key);

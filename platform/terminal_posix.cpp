@@ -282,6 +282,8 @@ void screen_open() {
   set_output_sink(sink);
 }
 
+bool screen_keys_from_terminal() { return keys_from_terminal; }
+
 bool screen_read_key(std::uint16_t& key) {
   for (;;) {
     if (resumed != 0) {
