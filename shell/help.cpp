@@ -4,9 +4,11 @@
 #include <langinfo.h>
 
 #include <array>
+#include <cctype>
 #include <clocale>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/output.h"
 #include "shell/variant.h"
@@ -19,13 +21,72 @@ namespace {
 constexpr std::string_view stored_wave_dash = "\x81\x60";
 constexpr std::string_view utf8_wave_dash = "\xEF\xBD\x9E";
 
+// The release number after the variant's version: "Ver.1.02." "00".
+constexpr std::string_view release_piece = "00";
+
 bool locale_is_utf8() {
   std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 }
 
+// The help screen's "VELMINA.EXE " as the command is named: "velmina".
+std::string command_name(const VariantHelp& own) {
+  std::string name;
+  for (const char c : own.program.substr(0, own.program.find('.'))) {
+    name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return name;
+}
+
+// The help screen's "Ver.1.02." and "00" as one version: "1.02.00".
+std::string version_number(const VariantHelp& own) {
+  std::string_view version = own.version;
+  if (version.starts_with("Ver.")) version.remove_prefix(4);
+  return std::string(version) + std::string(release_piece);
+}
+
+// The usage and version texts keep the plain line feeds that help2man and other
+// tools read on POSIX; the Windows console gets its own line ends.
+void write_lines(std::string_view text) {
+#ifdef _WIN32
+  platform::text_write(text);
+#else
+  platform::console_write(text);
+#endif
+}
+
 }  // namespace
+
+void show_usage() {
+  const VariantHelp& own = variant_help();
+  const std::string name = command_name(own);
+  std::string text = "Usage: " + name + " [OPTION]\n";
+  text += own.summary;
+  text +=
+      "\n"
+      "  -?, -h, /h   show the help screen of the language and commands, and exit\n"
+      "               with status 255 (also -H, /?, /H: any argument that begins\n"
+      "               with - or / and then ?, h or H)\n"
+      "  --help       display this help and exit\n"
+      "  --version    output version information and exit\n"
+      "Every other argument is ignored.\n"
+      "\n"
+      "Type QUIT, EXIT or END to quit; the end of the input quits too.\n"
+      "\n"
+      "See " + name + "(1).\n";
+  write_lines(text);
+}
+
+void show_version() {
+  const VariantHelp& own = variant_help();
+  write_lines(command_name(own) + " " + version_number(own) +
+              "\n"
+              "Copyright (c) 2026 the velmora developers\n"
+              "License MIT <https://opensource.org/licenses/MIT>.\n"
+              "This is free software: you are free to change and redistribute it.\n"
+              "There is NO WARRANTY, to the extent permitted by law.\n");
+}
 
 void show_help() {
   static const bool utf8 = locale_is_utf8();
@@ -34,7 +95,7 @@ void show_help() {
   const std::array<std::string_view, 15> pieces = {
       own.program,
       own.version,
-      "00",
+      release_piece,
       "\n",
       "    calculator\n",
       "\n",

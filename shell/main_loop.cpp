@@ -34,7 +34,18 @@ void write_error_line(int code) {
 
 int program_entry(int argc, const char* const* argv) {
   if (argc > 0) platform::set_program_name(argv[0]);
+  // The first argument that is a switch decides; every other one is ignored.
   for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--help" || argument == "--version") {
+      if (argument == "--help") {
+        show_usage();
+      } else {
+        show_version();
+      }
+      platform::output_flush();
+      return 0;
+    }
     if (is_help_switch(argv[i])) {
       show_help();
       platform::output_flush();

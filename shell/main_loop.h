@@ -4,8 +4,9 @@
 
 namespace calc::shell {
 
-/// Looks for a help switch, runs the variant's start-up check, then the main loop.
-/// Returns the exit status: 0, or -1 (exit code 255) after help or a failed check.
+/// Looks for a help switch, --help or --version, runs the variant's start-up check,
+/// then the main loop. Returns the exit status: 0 (also after --help or --version),
+/// or -1 (exit code 255) after a help switch or a failed check.
 int program_entry(int argc, const char* const* argv);
 
 /// Sets the calculator state of a new run and creates the variable store.

@@ -16,12 +16,14 @@ using Command = CommandEntry<CommandHandler>;
 /// The variant's command rows, sorted by name, codes counting from 1.
 std::span<const Command> variant_commands();
 
-/// What the help text of each program has of its own: the program's name, its
-/// version, and the last line of the command list.
+/// What the help texts of each program have of their own: the program's name, its
+/// version, and the last line of the command list of the help screen; the sentence
+/// on what the program does for its usage text.
 struct VariantHelp {
   std::string_view program;
   std::string_view version;
   std::string_view last_commands;
+  std::string_view summary;
 };
 const VariantHelp& variant_help();
 

@@ -33,7 +33,11 @@ constexpr std::array<Command, 7> command_table = {{
 }};
 static_assert(table_is_well_formed(command_table));
 
-constexpr VariantHelp help = {"VELMORA.EXE ", "Ver.1.02A.", "             HIS,END,EXIT,QUIT\n"};
+constexpr VariantHelp help = {
+    "VELMORA.EXE ", "Ver.1.02A.", "             HIS,END,EXIT,QUIT\n",
+    "Calculate line by line, with a line editor and an eight-line history: each\n"
+    "line typed is a command or an expression, and each result is printed in\n"
+    "decimal and in hexadecimal.\n"};
 
 }  // namespace
 

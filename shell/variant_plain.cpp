@@ -19,7 +19,10 @@ constexpr std::array<Command, 6> command_table = {{
 }};
 static_assert(table_is_well_formed(command_table));
 
-constexpr VariantHelp help = {"VELMINA.EXE ", "Ver.1.02.", "             END,EXIT,QUIT\n"};
+constexpr VariantHelp help = {
+    "VELMINA.EXE ", "Ver.1.02.", "             END,EXIT,QUIT\n",
+    "Calculate line by line: each line read is a command or an expression, and\n"
+    "each result is printed in decimal and in hexadecimal.\n"};
 
 }  // namespace
 
