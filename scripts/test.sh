@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests lack (as root on Debian), then builds and
-# runs every test: the debug build, the sanitizer build, a clang build and a cross
-# build for 64-bit ARM run under qemu-user, then short fuzz runs (FUZZ_SECONDS
-# each, default 30).
+# runs every test: the debug build, the sanitizer build, a clang build, a cross
+# build for 64-bit ARM run under qemu-user and a GCC Release build as a packager
+# makes it, then the installed programs and the Debian package (with lintian),
+# then short fuzz runs (FUZZ_SECONDS each, default 30).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -10,6 +11,8 @@ ensure_packages "${build_tools[@]}" clang++:clang /usr/include/gtest/gtest.h:lib
 # libFuzzer comes with the runtime package of the installed clang.
 clang_major=$(clang++ --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
 ensure_packages "dpkg:libclang-rt-${clang_major}-dev"
+# The package check: dpkg-shlibdeps, lintian, man.
+ensure_packages dpkg-shlibdeps:dpkg-dev lintian:lintian man:man-db readelf:binutils
 
 jobs=$(nproc 2>/dev/null || echo 2)
 log=$(mktemp)
@@ -35,10 +38,21 @@ ctest --preset aarch64 -j "$jobs" | tee "$log"
 count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")
 passed=$((passed + ${count:-0}))
 
-# The installed programs and the Debian package.
+# --- GCC Release build with tests: the conventional build a packager tries ---
+echo "== gcc-release"
+cmake -S . -B build/gcc-release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
+  -DCALC_WERROR=ON >/dev/null
+cmake --build build/gcc-release -j "$jobs"
+ctest --test-dir build/gcc-release -j "$jobs" --output-on-failure | tee "$log"
+count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")
+passed=$((passed + ${count:-0}))
+# --- end of GCC Release build ---
+
+# The installed programs and the Debian package (lintian included).
 echo "== install"
-tests/install/check_package.sh
-passed=$((passed + 4))
+tests/install/check_package.sh | tee "$log"
+count=$(sed -n 's/^install: \([0-9]*\) passed, 0 failed$/\1/p' "$log")
+passed=$((passed + ${count:-0}))
 
 # Short fuzz runs of every target under AddressSanitizer and UBSan.
 echo "== fuzz"

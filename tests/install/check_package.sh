@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the release programs, installs them with cmake --install into a scratch
-# prefix, makes the Debian package, unpacks it into another scratch root, and runs
-# each installed program on one short session; the man pages must be installed and
-# format without warnings.
+# Builds the release programs and installs them with cmake --install into a scratch
+# prefix; builds the package programs (linked dynamically), makes the Debian
+# package and unpacks it into another scratch root. Checks each installed program
+# on one short session and its --version, its gzipped man page (formats without
+# warnings), and for the package: the copyright file and changelog, one version for
+# the package and the programs, and no error or warning from lintian.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 work=$(mktemp -d)
@@ -11,26 +13,55 @@ trap 'rm -rf "$work"' EXIT
 cmake --preset release >/dev/null
 cmake --build --preset release >/dev/null
 cmake --install build/release --prefix "$work/prefix" >/dev/null
-(cd build/release && cpack -G DEB -B "$work/deb" >/dev/null)
-dpkg-deb -x "$work"/deb/*.deb "$work/root"
+cmake --preset package >/dev/null
+cmake --build --preset package >/dev/null
+(cd build/package && cpack -G DEB -B "$work/deb" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
+deb=$(echo "$work"/deb/*.deb)
+dpkg-deb -x "$deb" "$work/root"
+
+passed=0
+failed=0
+fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
+ok() { passed=$((passed + 1)); }
 
 expected=$'READY\r\nD>1+2\r\n                     3 (0x00000003)\r\nD>quit\r\n'
-status=0
+package_version=$(dpkg-deb -f "$deb" Version)
 for root in "$work/prefix" "$work/root/usr"; do
   for program in velmina velmora; do
     got=$(printf '1+2\nquit\n' | "$root/bin/$program"; echo x)
     if [ "${got%x}" != "$expected" ]; then
-      echo "FAIL: $root/bin/$program gave:"; printf '%s' "${got%x}" | od -c | head
-      status=1
-    fi
-    page="$root/share/man/man1/$program.1"
+      fail "$root/bin/$program gave:"; printf '%s' "${got%x}" | od -c | head
+    else ok; fi
+    # velmina reports the package's version; velmora the same with its letter A.
+    want="velmina $package_version"
+    [ $program = velmora ] && want="velmora ${package_version%.*}A.${package_version##*.}"
+    version=$("$root/bin/$program" --version | head -n 1)
+    if [ "$version" != "$want" ]; then fail "$program --version: '$version', expected '$want'"; else ok; fi
+    page="$root/share/man/man1/$program.1.gz"
     if [ ! -f "$page" ]; then
-      echo "FAIL: no man page $page"; status=1
-    elif command -v man >/dev/null 2>&1; then
+      fail "no man page $page"
+    else
       warnings=$(man --warnings -l "$page" 2>&1 >/dev/null || true)
-      [ -z "$warnings" ] || { echo "FAIL: $page: $warnings"; status=1; }
+      if [ -n "$warnings" ]; then fail "$page: $warnings"; else ok; fi
     fi
   done
 done
-[ $status -eq 0 ] && echo "install: 4 passed, 0 failed"
-exit $status
+
+doc="$work/root/usr/share/doc/velmora"
+for file in copyright changelog.gz; do
+  if [ -f "$doc/$file" ]; then ok; else fail "the package has no $doc/$file"; fi
+done
+changelog_version=$(zcat "$doc/changelog.gz" | sed -n '1s/^velmora (\([^)]*\)).*/\1/p')
+if [ "$changelog_version" != "$package_version" ]; then
+  fail "changelog names version '$changelog_version', the package is '$package_version'"
+else ok; fi
+for program in "$work"/root/usr/bin/*; do
+  if readelf -d "$program" | grep -q NEEDED; then ok; else fail "$program is not linked dynamically"; fi
+done
+
+# lintian's errors and warnings; information tags are not failures.
+tags=$(lintian --fail-on none "$deb" 2>/dev/null | grep -E '^[EW]: ' || true)
+if [ -n "$tags" ]; then fail "lintian:"; echo "$tags"; else ok; fi
+
+echo "install: $passed passed, $failed failed"
+[ $failed -eq 0 ]
