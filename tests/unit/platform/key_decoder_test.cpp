@@ -49,7 +49,7 @@ TEST(KeyDecoder, EverySequenceOfTheKeyTable) {
     // Alone, between characters, and twice in a row: the sequence takes its bytes
     // and no more.
     EXPECT_EQ(decode(row.bytes), Keys{row.key});
-    EXPECT_EQ(decode("a" + std::string(row.bytes) + "b"), (Keys{'a', row.key, 'b'}));
+    EXPECT_EQ(decode(std::string("a").append(row.bytes).append("b")), (Keys{'a', row.key, 'b'}));
     EXPECT_EQ(decode(std::string(row.bytes) + std::string(row.bytes)), (Keys{row.key, row.key}));
   }
 }
@@ -72,7 +72,7 @@ TEST(KeyDecoder, SequencesOutsideTheTableAreOneIgnoredKey) {
   };
   for (const std::string_view bytes : ignored) {
     SCOPED_TRACE(testing::PrintToString(std::string(bytes)));
-    EXPECT_EQ(decode("1" + std::string(bytes) + "2"), (Keys{'1', '2'}));
+    EXPECT_EQ(decode(std::string("1").append(bytes).append("2")), (Keys{'1', '2'}));
     EXPECT_EQ(decode(std::string(bytes) + "\x1b[A"), Keys{key_up});
   }
 }
