@@ -26,6 +26,10 @@ void set_cursor(int column, int row) { platform::screen_set_cursor({column, row}
 
 Cell get_cursor() { return platform::screen_cursor(); }
 
+void erase_below() { platform::screen_erase_below(); }
+
+char char_at(int column, int row) { return platform::screen_char({column, row}); }
+
 int screen_columns() { return platform::screen_columns(); }
 
 int screen_rows() { return platform::screen_rows(); }

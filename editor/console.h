@@ -23,6 +23,8 @@ using platform::key_page_up;
 using platform::key_right;
 using platform::key_tab;
 using platform::key_up;
+using platform::key_continued;
+using platform::key_resized;
 
 /// What read_key gives once input has ended. No key has this code: characters have
 /// a high byte of 0 and extended keys a low byte of 0.
@@ -48,6 +50,12 @@ void set_cursor(int column, int row);
 
 /// The cell where the next character written will appear.
 Cell get_cursor();
+
+/// Blanks the screen from the cursor to its end; the cursor stays.
+void erase_below();
+
+/// The character the program last wrote at a cell (a blank when unknown).
+char char_at(int column, int row);
 
 /// The screen's size in columns and rows.
 int screen_columns();

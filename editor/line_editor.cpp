@@ -2,11 +2,14 @@
 // arithmetic. Text index i stands at linear cell start_column + i of the screen,
 // counted from start_row; start_row goes down by one each time the line makes the
 // screen scroll, and may go above the top on a screen too small for the line.
+// After a resize or a stop the terminal is asked where the cursor is, and the
+// prompt and the line are drawn anew from there.
 #include "editor/line_editor.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "editor/console.h"
 #include "editor/history.h"
@@ -26,6 +29,8 @@ int start_column = 0;
 int start_row = 0;
 Recall recall_state = Recall::fresh;
 int recall_index = 1;
+int drawn_columns = 80;  // the screen width the line was laid out at
+std::string prompt;      // what stood on the start row before the line: the prompt
 bool key_refused = false;  // a printable key found the line full
 
 // The buffer has room for 253 characters and the NUL after its two header bytes.
@@ -162,6 +167,48 @@ void recall(bool older) {
   insert_text(entry);
 }
 
+// Draws the prompt and the whole line from column 0 of `row`, after blanking the
+// screen from there on, and puts the cursor at its index.
+void draw_from(int row) {
+  set_cursor(0, row);
+  erase_below();
+  put_string(prompt.c_str());
+  const Cell start = get_cursor();
+  text[edit_length] = '\0';
+  put_string(text);
+  const Cell end = get_cursor();
+  const int width = screen_columns();
+  start_column = start.column;
+  start_row = end.row - (start.column + edit_length) / width;  // less if it scrolled
+  drawn_columns = width;
+  goto_offset(edit_cursor);
+}
+
+// The window was resized: where the cursor stands now has been learned from the
+// terminal. The line is drawn anew from the row that held its start if the rows did
+// not move relative to the cursor; a terminal that reflowed the rows may leave
+// pieces of the earlier rendering above that, but none in the rows drawn now.
+void after_resize() {
+  const Cell at = get_cursor();
+  const int rows_above = (start_column + edit_cursor) / drawn_columns;
+  draw_from(std::max(at.row - rows_above, 0));
+}
+
+// The program was continued after a stop: the prompt and the line go on a fresh row
+// below whatever was written meanwhile, or below the line itself if nothing was.
+void after_continue() {
+  const Cell at = get_cursor();
+  const int p = start_column + edit_cursor;
+  if (at == Cell{p % drawn_columns, start_row + p / drawn_columns}) {
+    const int end = start_column + edit_length;
+    set_cursor(end % drawn_columns, start_row + end / drawn_columns);
+    put_string("\r\n");
+  } else if (at.column != 0) {
+    put_string("\r\n");
+  }
+  draw_from(get_cursor().row);
+}
+
 const char* finish_line(LineBuffer& line) {
   goto_offset(edit_length);
   put_char('\r');  // CR only: the main loop writes the line feed
@@ -180,6 +227,9 @@ const char* read_line(LineBuffer& line) {
   const Cell start = get_cursor();
   start_column = start.column;
   start_row = start.row;
+  drawn_columns = screen_columns();
+  prompt.clear();
+  for (int column = 0; column < start.column; ++column) prompt += char_at(column, start.row);
   text = line.text();
   edit_limit = std::min(line.capacity() - 1, buffer_limit);
   edit_length = 0;
@@ -198,6 +248,12 @@ const char* read_line(LineBuffer& line) {
     switch (key) {
       case key_enter:
         return finish_line(line);
+      case key_resized:
+        after_resize();
+        break;
+      case key_continued:
+        after_continue();
+        break;
       case key_left:
         if (edit_cursor > 0) {
           cursor_left();

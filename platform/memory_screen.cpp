@@ -13,8 +13,14 @@
 namespace calc::platform {
 namespace {
 
+// A key, or an event with what it does to the screen.
+struct Entry {
+  std::uint16_t key = 0;
+  Cell size_or_cursor{};  // the new size of key_resized, the cursor of key_continued
+};
+
 Teletype tty;
-std::deque<std::uint16_t> keys;
+std::deque<Entry> keys;
 bool input_ends = false;
 std::map<std::uint16_t, std::uint16_t> data_words;
 std::string pending;  // terminal bytes since the last wait for a key
@@ -43,20 +49,29 @@ void memory_screen_reset(int columns, int rows, Cell cursor) {
   writes.clear();
 }
 
+void memory_screen_release() {
+  output_flush();
+  std::vector<char>().swap(tty.cells);
+  tty.keep_cells = false;
+  std::deque<Entry>().swap(keys);
+  std::map<std::uint16_t, std::uint16_t>().swap(data_words);
+  std::string().swap(pending);
+  std::vector<std::string>().swap(writes);
+}
+
 void memory_screen_type(std::string_view text) {
-  for (const char c : text) keys.push_back(static_cast<unsigned char>(c));
+  for (const char c : text) keys.push_back({static_cast<unsigned char>(c), {}});
 }
 
 void memory_screen_keys(std::initializer_list<std::uint16_t> list) {
-  keys.insert(keys.end(), list.begin(), list.end());
+  for (const std::uint16_t key : list) keys.push_back({key, {}});
 }
+
+void memory_screen_queue_resize(int columns, int rows) { keys.push_back({key_resized, {columns, rows}}); }
+
+void memory_screen_queue_continue(Cell cursor) { keys.push_back({key_continued, cursor}); }
 
 void memory_screen_end_input() { input_ends = true; }
-
-void memory_screen_resize(int columns, int rows) {
-  output_flush();
-  teletype_resize(tty, columns, rows);
-}
 
 void memory_screen_set_word(std::uint16_t offset, std::uint16_t value) { data_words[offset] = value; }
 
@@ -82,8 +97,14 @@ bool screen_read_key(std::uint16_t& key) {
     if (!input_ends) ADD_FAILURE() << "a key was read past the end of the queued keys";
     return false;
   }
-  key = keys.front();
+  const Entry entry = keys.front();
   keys.pop_front();
+  if (entry.key == key_resized) teletype_resize(tty, entry.size_or_cursor.column, entry.size_or_cursor.row);
+  if (entry.key == key_continued) {
+    std::string moved;  // written by some other program: not part of the record
+    teletype_move(tty, entry.size_or_cursor, moved);
+  }
+  key = entry.key;
   return true;
 }
 
@@ -95,6 +116,16 @@ Cell screen_cursor() {
 void screen_set_cursor(Cell cell) {
   output_flush();
   teletype_move(tty, cell, pending);
+}
+
+void screen_erase_below() {
+  output_flush();
+  teletype_erase_below(tty, pending);
+}
+
+char screen_char(Cell cell) {
+  output_flush();
+  return teletype_char(tty, cell);
 }
 
 int screen_columns() { return tty.columns; }

@@ -32,6 +32,16 @@ inline constexpr std::uint16_t key_page_down = 0x5100;
 inline constexpr std::uint16_t key_insert = 0x5200;
 inline constexpr std::uint16_t key_delete = 0x5300;
 
+/// Events that screen_read_key gives in the place of a key, before any key that
+/// follows them. No keyboard sends these codes.
+/// The window was resized: the size is the new one and screen_cursor is where the
+/// cursor stands now, both learned anew. What was shown may have moved or reflowed.
+inline constexpr std::uint16_t key_resized = 0xFE00;
+/// The program was stopped and has been continued: the terminal is in the mode the
+/// screen needs again, and screen_cursor is where the cursor stands now, which may
+/// be anywhere after what other programs wrote meanwhile.
+inline constexpr std::uint16_t key_continued = 0xFD00;
+
 /// Takes over the screen: on a terminal, raw mode (restored on every way out), the
 /// cursor position learned from the terminal and the output sink that follows the
 /// cursor. Call once, before anything is written that the screen must follow.
@@ -51,6 +61,13 @@ Cell screen_cursor();
 /// Moves the cursor; a cell outside the screen is taken to the nearest cell on it.
 /// Writes nothing when the cursor already stands there.
 void screen_set_cursor(Cell cell);
+
+/// Blanks the screen from the cursor to its end; the cursor stays.
+void screen_erase_below();
+
+/// The character the program last wrote at a cell, as far as the screen keeps track
+/// (a blank where it does not, or where nothing was written).
+char screen_char(Cell cell);
 
 /// The screen's size, read anew at each call (a resized window counts). At least 1.
 int screen_columns();

@@ -7,6 +7,7 @@
 //   ESC[nA/B    cursor up / down n rows (n omitted when 1)
 //   ESC[nC/D    cursor right / left n columns (n omitted when 1)
 //   "\r", "\b"  cursor to column 0, one column left
+//   ESC[J       erase from the cursor to the end of the screen (a line drawn anew)
 // Motion is always relative, so it stays right even if the screen scrolled in ways
 // the model did not see; the terminal never holds a deferred wrap.
 #include "platform/teletype.h"
@@ -128,19 +129,30 @@ void teletype_resize(Teletype& tty, int columns, int rows) {
   columns = std::max(columns, 1);
   rows = std::max(rows, 1);
   if (columns == tty.columns && rows == tty.rows) return;
+  const int up = std::max(tty.cursor.row - (rows - 1), 0);
   if (tty.keep_cells) {
     std::vector<char> cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), ' ');
-    for (int r = 0; r < std::min(rows, tty.rows); ++r) {
+    for (int r = 0; r < std::min(rows, tty.rows - up); ++r) {
       for (int c = 0; c < std::min(columns, tty.columns); ++c) {
         cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)] =
-            tty.cells[cell_index(tty, c, r)];
+            tty.cells[cell_index(tty, c, r + up)];
       }
     }
     tty.cells = std::move(cells);
   }
   tty.columns = columns;
   tty.rows = rows;
+  tty.cursor.row -= up;
   tty.cursor = clamp_to_screen(tty, tty.cursor);
+}
+
+void teletype_erase_below(Teletype& tty, std::string& out) {
+  drop_partial(tty, out);
+  out += "\x1b[J";
+  if (tty.keep_cells) {
+    std::fill(tty.cells.begin() + static_cast<std::ptrdiff_t>(cell_index(tty, tty.cursor.column, tty.cursor.row)),
+              tty.cells.end(), ' ');
+  }
 }
 
 void teletype_put(Teletype& tty, char c, std::string& out) {

@@ -33,9 +33,14 @@ struct Teletype {
 /// A blank screen of the given size (each at least 1) with the cursor at `cursor`.
 void teletype_reset(Teletype& tty, int columns, int rows, Cell cursor, bool keep_cells);
 
-/// A new size: kept cells stay where they are as far as they fit; the cursor is
-/// taken to the nearest cell on the new screen.
+/// A new size, as a terminal that does not reflow takes it: kept cells stay where
+/// they are as far as they fit, except that rows go up (the top ones are lost) when
+/// the cursor's row would be below the new bottom; the cursor stays on its row and
+/// is taken to the nearest cell on the new screen.
 void teletype_resize(Teletype& tty, int columns, int rows);
+
+/// Blanks the screen from the cursor to its end; the cursor stays (ESC[J).
+void teletype_erase_below(Teletype& tty, std::string& out);
 
 /// Applies one character written to the console and appends to `out` the bytes for
 /// a terminal. Printable characters are shown at the cursor, which moves on; one

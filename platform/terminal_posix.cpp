@@ -43,6 +43,7 @@ bool live_screen = false;         // standard output is that same terminal: its 
 termios saved_mode{};
 volatile std::sig_atomic_t raw_active = 0;  // raw mode in force; handlers restore saved_mode
 volatile std::sig_atomic_t resumed = 0;     // continued after a stop: raw mode, cursor anew
+volatile std::sig_atomic_t resized = 0;     // the window changed size: size and cursor anew
 
 Teletype tty;
 std::string pending;          // terminal bytes not yet written
@@ -110,6 +111,9 @@ void install(int number, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigfillset(&action.sa_mask);  // one handler at a time
+  // But the continue signal that ends a stop is taken inside the stop handler, so
+  // that it is not left pending to come once more after the program went on.
+  sigdelset(&action.sa_mask, SIGCONT);
   action.sa_flags = 0;  // no SA_RESTART: a blocked read returns, and flags are looked at
   ::sigaction(number, &action, &previous_action[number]);
 }
@@ -132,6 +136,8 @@ void on_stop_signal(int number) {
 
 void on_continue_signal(int) { resumed = 1; }
 
+void on_resize_signal(int) { resized = 1; }
+
 // Raw mode with every handler in place first: the signals stay blocked from before
 // the handlers are installed until raw mode is set and marked, so none can end the
 // program in between with the terminal changed. Stop and continue stay blocked but
@@ -145,10 +151,12 @@ void take_terminal() {
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) install(s, on_ending_signal);
   install(SIGTSTP, on_stop_signal);
   install(SIGCONT, on_continue_signal);
+  if (live_screen) install(SIGWINCH, on_resize_signal);
   wait_mask = before;
   sigset_t outside_waits = before;
   sigaddset(&outside_waits, SIGTSTP);
   sigaddset(&outside_waits, SIGCONT);
+  sigaddset(&outside_waits, SIGWINCH);
   set_write_failure_cleanup([] { restore_mode(TCSANOW); });  // exit handlers do not run then
   enter_raw_mode();
   ::sigprocmask(SIG_SETMASK, &outside_waits, nullptr);
@@ -166,11 +174,14 @@ void at_exit() {
   restore_mode(TCSADRAIN);
 }
 
+// A size that differs from the model's is a resize, with or without its signal.
 void refresh_size() {
   if (!live_screen) return;
   winsize size{};
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0 &&
+      (size.ws_col != tty.columns || size.ws_row != tty.rows)) {
     teletype_resize(tty, size.ws_col, size.ws_row);
+    resized = 1;
   }
 }
 
@@ -227,7 +238,9 @@ bool take_report(Cell& cell) {
   return false;
 }
 
-void learn_cursor() {
+// Asks the terminal where the cursor is. Without an answer in time the model keeps
+// its cursor, or with `or_column_0`, column 0 of the top row is assumed.
+void learn_cursor(bool or_column_0) {
   write_pending();
   write_stdout("\x1b[6n", 4);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(report_wait_ms);
@@ -238,8 +251,10 @@ void learn_cursor() {
     if (input_ended || left.count() <= 0) {
       // No report: column 0 is made sure of; the top row is at or above the real one,
       // where relative motion never runs into the top of the screen.
-      tty.cursor = {0, 0};
-      pending += '\r';
+      if (or_column_0) {
+        tty.cursor = {0, 0};
+        pending += '\r';
+      }
       return;
     }
     read_some(static_cast<int>(left.count()));
@@ -267,9 +282,10 @@ void screen_open() {
   if (opened) return;
   opened = true;
   output_flush();
-  teletype_reset(tty, 80, 25, {0, 0}, /*keep_cells=*/false);
   keys_from_terminal = ::isatty(STDIN_FILENO) != 0 && ::tcgetattr(STDIN_FILENO, &saved_mode) == 0;
   live_screen = keys_from_terminal && same_terminal(STDIN_FILENO, STDOUT_FILENO);
+  // A live screen keeps what the program wrote, so that a line can be drawn again.
+  teletype_reset(tty, 80, 25, {0, 0}, /*keep_cells=*/live_screen);
   // Keys from a stream: plainly typed lines give the same transcript as velmina's.
   tty.send_wrap = live_screen;
   std::atexit(at_exit);
@@ -277,7 +293,8 @@ void screen_open() {
   if (keys_from_terminal) take_terminal();
   if (live_screen) {
     refresh_size();
-    learn_cursor();
+    resized = 0;
+    learn_cursor(/*or_column_0=*/true);
   }
   set_output_sink(sink);
 }
@@ -286,10 +303,27 @@ bool screen_keys_from_terminal() { return keys_from_terminal; }
 
 bool screen_read_key(std::uint16_t& key) {
   for (;;) {
+    // Events come before the keys that follow them; each asks the terminal where
+    // the cursor stands (keys typed ahead of its answer are kept).
     if (resumed != 0) {
       resumed = 0;
       if (keys_from_terminal) enter_raw_mode();
-      if (live_screen) learn_cursor();
+      if (live_screen) {
+        output_flush();
+        refresh_size();
+        resized = 0;  // drawn anew at the new size anyway
+        learn_cursor(/*or_column_0=*/true);
+        key = key_continued;
+        return true;
+      }
+    }
+    if (resized != 0 && live_screen) {
+      output_flush();
+      refresh_size();
+      resized = 0;
+      learn_cursor(/*or_column_0=*/false);
+      key = key_resized;
+      return true;
     }
     while (input_next < input.size()) {
       const Decoded d = key_decoder_feed(decoder, static_cast<unsigned char>(input[input_next]));
@@ -332,6 +366,16 @@ void screen_set_cursor(Cell cell) {
   output_flush();
   refresh_size();
   teletype_move(tty, cell, pending);
+}
+
+void screen_erase_below() {
+  output_flush();
+  teletype_erase_below(tty, pending);
+}
+
+char screen_char(Cell cell) {
+  output_flush();
+  return teletype_char(tty, cell);
 }
 
 int screen_columns() {

@@ -133,9 +133,13 @@ class Terminal {
     return -1;
   }
 
+  // Waits for the next stop, past the report of an earlier continue.
   bool wait_until_stopped() {
     int status = 0;
-    return read_state(status) && WIFSTOPPED(status);
+    while (read_state(status)) {
+      if (!WIFCONTINUED(status)) return WIFSTOPPED(status);
+    }
+    return false;
   }
 
   // Polls the terminal's mode until `raw` holds, for at most 10 s.
@@ -335,14 +339,31 @@ TEST(Terminal, ControlCIsAKeyLikeAnyOther) {
 TEST(Terminal, StopAndContinue) {
   Terminal t;
   start(t);
+  t.send("1+");
+  t.wait_for("1+");
   ::kill(t.pid(), SIGTSTP);
   ASSERT_TRUE(t.wait_until_stopped());
   EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));  // the shell gets its mode back
   ::kill(t.pid(), SIGCONT);
-  t.answer_report(3, 3);  // where the cursor stands now is asked anew
+  // The shell wrote its lines meanwhile: the cursor is at column 0 of row 5. The
+  // prompt and the line are drawn there, and the next key lands after them.
+  t.answer_report(5, 1);
+  EXPECT_EQ(t.wait_for("D>1+"), "\x1b[JD>1+");
   EXPECT_TRUE(t.wait_mode(/*raw=*/true));
-  t.send("1+2\r");
-  t.wait_for(result_line(3));
+  t.send("2\r");
+  EXPECT_EQ(t.wait_for(result_line(3)), "2\r\n" + result_line(3));
+
+  // Stopped and continued with nothing written meanwhile: the cursor is still inside
+  // the line, which is drawn again on the row below it.
+  t.send("4+");
+  t.wait_for("4+");
+  ::kill(t.pid(), SIGSTOP);
+  ASSERT_TRUE(t.wait_until_stopped());
+  ::kill(t.pid(), SIGCONT);
+  t.answer_report(7, 5);
+  EXPECT_EQ(t.wait_for("D>4+"), "\r\n\x1b[JD>4+");
+  t.send("4\r");
+  EXPECT_EQ(t.wait_for(result_line(8)), "4\r\n" + result_line(8));
   t.send("quit\r");
   EXPECT_EQ(t.wait_exit(), 0);
   EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
@@ -429,13 +450,36 @@ TEST(Terminal, LinuxConsoleFunctionKeysTypeNothing) {
   EXPECT_EQ(t.wait_exit(), 0);
 }
 
-TEST(Terminal, AResizedWindowCountsAtOnce) {
+TEST(Terminal, AResizeDrawsTheLineAgainAndKeepsTypedAheadKeys) {
   Terminal t;
   start(t);
+  t.send("12345");
+  t.wait_for("12345");
   t.resize(20, 25);
-  t.send(std::string(25, '1'));
-  EXPECT_EQ(t.wait_for("\r\n" + std::string(7, '1')), std::string(18, '1') + "\r\n" + std::string(7, '1'));
+  t.wait_for("\x1b[6n");  // where the cursor stands now is asked anew
+  t.send("678");           // typed ahead of the terminal's answer
+  t.send("\x1b[2;8R");
+  // From column 0 of the line's row: blanked to the end of the screen, the prompt
+  // and the line; then the keys typed ahead.
+  EXPECT_EQ(t.wait_for("678"), "\r\x1b[JD>12345678");
+  // The new width counts: the row is full after ten more characters.
+  t.send(std::string(12, '9'));
+  EXPECT_EQ(t.wait_for("99\r\n99"), std::string(10, '9') + "\r\n99");
   t.send("\x1b");
+  t.send("quit\r");
+  EXPECT_EQ(t.wait_exit(), 0);
+}
+
+TEST(Terminal, AfterAHeightShrinkAtAnIdlePromptNothingScrolls) {
+  Terminal t;
+  ASSERT_TRUE(t.started());
+  t.answer_report(19, 1);
+  t.wait_for("READY\r\nD>");
+  t.resize(80, 10);
+  t.answer_report(10, 3);  // the terminal moved the rows up: the prompt is on the bottom row
+  t.wait_for("\r\x1b[JD>");
+  t.send("1+2\r");
+  EXPECT_EQ(t.wait_for(result_line(3)), "1+2\r\n" + result_line(3));
   t.send("quit\r");
   EXPECT_EQ(t.wait_exit(), 0);
 }

@@ -520,3 +520,111 @@ TEST_F(LineEditorTest, RecallOnAScreenTooSmallDrawsFromTheTopLeft) {
 
 }  // namespace
 }  // namespace calc::editor
+
+namespace calc::editor {
+namespace {
+
+using platform::memory_screen_queue_continue;
+using platform::memory_screen_queue_resize;
+
+std::vector<std::string> whole_screen(int rows) {
+  std::vector<std::string> screen;
+  for (int r = 0; r < rows; ++r) screen.push_back(screen_row(r));
+  return screen;
+}
+
+TEST_F(LineEditorTest, AResizeDrawsThePromptAndTheWholeLineAtTheNewWidth) {
+  // A line of three rows at width 20 (rows 2 to 4, under two rows of earlier output),
+  // edited two places before its end; then the window changes, and one more key is
+  // typed there. The rows keep their places, as on a terminal that does not reflow;
+  // the top rows go when the cursor's row would be below the new bottom.
+  const std::string typed = repeat("1+", 21) + "10";
+  const std::string text = repeat("1+", 21) + "510";
+  const std::string d = "D>" + text;  // 47 cells
+  const auto cut = [&d](std::size_t from, std::size_t size) { return d.substr(from, size); };
+  struct Case {
+    int columns, rows;
+    std::vector<std::string> screen;  // each row, trailing blanks left out
+  };
+  const Case cases[] = {
+      {14, 8, {"earlier", "output", cut(0, 14), cut(14, 14), cut(28, 14), cut(42, 5), "", ""}},
+      {40, 8, {"earlier", "output", cut(0, 40), cut(40, 7), "", "", "", ""}},
+      {20, 4, {"output", cut(0, 20), cut(20, 20), cut(40, 7)}},
+      {20, 3, {cut(0, 20), cut(20, 20), cut(40, 7)}},
+      // Taller than the screen: its last rows fill it.
+      {9, 3, {cut(27, 9), cut(36, 9), cut(45, 2)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows);
+    memory_screen_reset(20, 8, {0, 0});
+    platform::console_write("earlier\r\noutput\r\nD>");
+    queue(typed + "<L><L>");
+    memory_screen_queue_resize(c.columns, c.rows);
+    queue("5");
+    EXPECT_EQ(edit(""), text);
+    std::vector<std::string> expected;
+    for (const std::string& row : c.screen) expected.push_back(padded(row, c.columns));
+    EXPECT_EQ(whole_screen(c.rows), expected);
+  }
+}
+
+TEST_F(LineEditorTest, AfterAHeightShrinkAtAnIdlePromptNothingScrolls) {
+  memory_screen_reset(20, 8, {0, 0});
+  platform::console_write("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\nD>");
+  memory_screen_queue_resize(20, 4);  // the rows go up: the prompt is now on row 3
+  EXPECT_EQ(edit("1+2"), "1+2");
+  EXPECT_EQ(whole_screen(4), (std::vector<std::string>{padded("d", 20), padded("e", 20),
+                                                       padded("f", 20), padded("D>1+2", 20)}));
+}
+
+TEST_F(LineEditorTest, AResizeKeepsTheKeysAndTheLineState) {
+  // Recall stays as it was, the cursor stays at its index, and typing goes on.
+  history_add("older");
+  history_add("newest");
+  memory_screen_reset(20, 8, {0, 0});
+  platform::console_write("D>");
+  queue("<U><H><R>");
+  memory_screen_queue_resize(10, 8);
+  queue("x");
+  EXPECT_EQ(edit(""), "nxewest");
+  EXPECT_EQ(screen_row(0), "D>nxewest ");
+
+  history_init();
+  history_add("older");
+  history_add("newest");
+  memory_screen_reset(20, 8, {0, 0});
+  platform::console_write("D>");
+  queue("<U>");
+  memory_screen_queue_resize(10, 8);
+  queue("<U>");
+  EXPECT_EQ(edit(""), "older");
+}
+
+TEST_F(LineEditorTest, AfterContinueThePromptAndLineStandOnAFreshRow) {
+  struct Case {
+    std::string_view what;
+    Cell cursor;  // where the cursor stands when the program goes on
+    int start;    // the row the line is drawn on again
+  };
+  const Case cases[] = {
+      {"below the shell's messages", {0, 4}, 4},
+      {"the shell left the cursor inside a row", {7, 4}, 5},
+      {"nothing moved the cursor: below the line", {4, 0}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    memory_screen_reset(20, 8, {0, 0});
+    platform::console_write("D>");
+    queue("1+" + std::string(20, '1') + "<L><L><L><L><L><L><L><L><L><L><L><L><L><L><L><L><L><L><L><L>");
+    memory_screen_queue_continue(c.cursor);
+    queue("2+");  // lands at the cursor's index
+    EXPECT_EQ(edit(""), "1+2+" + std::string(20, '1'));
+    const std::string drawn = "D>1+2+" + std::string(20, '1');
+    EXPECT_EQ(screen_row(c.start), drawn.substr(0, 20));
+    EXPECT_EQ(screen_row(c.start + 1), padded(drawn.substr(20), 20));
+    EXPECT_EQ(screen_row(c.start + 2), padded("", 20));
+  }
+}
+
+}  // namespace
+}  // namespace calc::editor
