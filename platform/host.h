@@ -30,6 +30,10 @@ struct InputKind {
 };
 InputKind input_kind();
 
+/// Enter on the terminal that is also standard output moved its cursor to the next
+/// row: takes it back up to the input's last row, in order with the output.
+void back_to_input_row();
+
 /// Ctrl-C (SIGINT) ends the program with exit code 1; with `end_row`, "\r\n" is
 /// written first, so that the row the terminal ended with "^C" is left. An
 /// interrupt that the program inherited as ignored stays ignored.

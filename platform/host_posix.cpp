@@ -10,6 +10,8 @@
 #include <clocale>
 #include <cstring>
 
+#include "platform/output.h"
+
 namespace calc::platform::host {
 namespace {
 
@@ -69,6 +71,8 @@ InputKind input_kind() {
   }
   return kind;
 }
+
+void back_to_input_row() { console_write("\x1b[A"); }
 
 void exit_on_interrupt(bool end_row) {
   struct sigaction old {};

@@ -102,7 +102,7 @@ bool read_plain_line(LineBuffer& line) {
   if (!session.kind.terminal) {
     echo(text, kept, session.utf8);
   } else if (session.kind.same_terminal && line_feed) {
-    console_write("\x1b[A");  // Enter moved the terminal to the next row: go back up
+    host::back_to_input_row();  // Enter moved the terminal to the next row
   }
   console_put('\r');
   return true;

@@ -4,8 +4,17 @@
 add_library(calc_screen_core STATIC teletype.cpp key_decoder.cpp)
 target_link_libraries(calc_screen_core PUBLIC calc_warnings)
 
-add_library(calc_screen STATIC terminal_posix.cpp)
-target_link_libraries(calc_screen PUBLIC calc_screen_core calc_platform calc_warnings)
+if(WIN32)
+  # The Windows console, through console_api.h; the tests build the same layer
+  # with a simulated console in place of console_api_win32.cpp.
+  set(calc_console_windows_sources ${CMAKE_CURRENT_LIST_DIR}/console_windows.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/console_keys.cpp CACHE INTERNAL "")
+  add_library(calc_screen STATIC ${calc_console_windows_sources} console_api_win32.cpp)
+  target_link_libraries(calc_screen PUBLIC calc_screen_core calc_platform calc_warnings)
+else()
+  add_library(calc_screen STATIC terminal_posix.cpp)
+  target_link_libraries(calc_screen PUBLIC calc_screen_core calc_platform calc_warnings)
+endif()
 
 if(CALC_BUILD_TESTS)
   # Reading past its queued keys fails the running GoogleTest test.

@@ -1,6 +1,7 @@
 // platform/screen.h: the keyboard and text screen that velmora's editor works on.
-// Two implementations, chosen at link time: terminal_posix.cpp (the real terminal,
-// or an 80 x 25 virtual screen when standard input is no terminal) and
+// Implementations, chosen at link time: terminal_posix.cpp (the real terminal,
+// or an 80 x 25 virtual screen when standard input is no terminal), console_windows.cpp
+// (the same on the Windows console) and
 // memory_screen.cpp (an in-memory screen with a key queue, for tests). Characters
 // are written through platform/output.h; the screen follows them through its sink.
 #pragma once

@@ -58,4 +58,15 @@ passed=$((passed + ${count:-0}))
 echo "== fuzz"
 tests/fuzz/run.sh "${FUZZ_SECONDS:-30}"
 fuzzed=$(find tests/fuzz -name 'fuzz_*.cpp' | wc -l)
+
+# The Windows console programs, cross-built with MinGW-w64 and tested under wine
+# (whose prefix the first test makes, once per build).
+echo "== windows"
+ensure_packages x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix wine:wine dpkg:wine64 \
+  /usr/src/googletest/CMakeLists.txt:googletest
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+ctest --preset windows -j "$jobs" | tee "$log"
+count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")
+passed=$((passed + ${count:-0}))
 echo "all: $((passed + fuzzed)) passed, 0 failed"

@@ -1,15 +1,13 @@
 // shell/help.cpp: writes the variant's help text, piece by piece, to the text stream.
 #include "shell/help.h"
 
-#include <langinfo.h>
-
 #include <array>
 #include <cctype>
-#include <clocale>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "platform/host.h"
 #include "platform/output.h"
 #include "shell/variant.h"
 
@@ -17,18 +15,13 @@ namespace calc::shell {
 namespace {
 
 // The wave dash between "0x0" and "0xFFFFFFFF" is stored as its two-byte code;
-// a UTF-8 terminal is given the same character (U+FF5E) in its own encoding.
+// output shown as UTF-8 (the locale, or the console's code page) is given the same
+// character (U+FF5E) in that encoding.
 constexpr std::string_view stored_wave_dash = "\x81\x60";
 constexpr std::string_view utf8_wave_dash = "\xEF\xBD\x9E";
 
 // The release number after the variant's version: "Ver.1.02." "00".
 constexpr std::string_view release_piece = "00";
-
-bool locale_is_utf8() {
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-}
 
 // The help screen's "VELMINA.EXE " as the command is named: "velmina".
 std::string command_name(const VariantHelp& own) {
@@ -89,7 +82,7 @@ void show_version() {
 }
 
 void show_help() {
-  static const bool utf8 = locale_is_utf8();
+  static const bool utf8 = platform::host::locale_is_utf8();
   const VariantHelp& own = variant_help();
   // Each piece is a format string: "%%" prints one percent sign.
   const std::array<std::string_view, 15> pieces = {

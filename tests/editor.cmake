@@ -8,7 +8,7 @@ add_executable(calc_editor_tests ${editor_test_sources} ${PROJECT_SOURCE_DIR}/sh
 # The editor before the memory screen, which provides the screen functions it calls.
 target_link_libraries(calc_editor_tests PRIVATE calc_shell calc_editor calc_memory_screen
                       GTest::gtest GTest::gtest_main calc_warnings)
-gtest_discover_tests(calc_editor_tests DISCOVERY_TIMEOUT 30)
+calc_discover_tests(calc_editor_tests DISCOVERY_TIMEOUT 30)
 
 # A cross build leaves these out: the tests start velmora themselves (forkpty and
 # exec, or tmux), and a program for another CPU only starts through qemu-user or
@@ -19,7 +19,7 @@ if(TARGET velmora AND NOT CMAKE_CROSSCOMPILING)
   target_link_libraries(calc_pty_tests PRIVATE GTest::gtest GTest::gtest_main calc_warnings)
   target_compile_definitions(calc_pty_tests PRIVATE VELMORA_PATH="$<TARGET_FILE:velmora>")
   add_dependencies(calc_pty_tests velmora)
-  gtest_discover_tests(calc_pty_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60)
+  calc_discover_tests(calc_pty_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60)
 
   # The screen as a real terminal emulator shows it; skipped without tmux.
   add_test(NAME pty.velmora.tmux_screen

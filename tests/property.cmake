@@ -13,5 +13,5 @@ else()
 endif()
 target_compile_definitions(calc_property_tests PRIVATE
                            CALC_PROPERTY_THOROUGH=${calc_property_thorough})
-gtest_discover_tests(calc_property_tests DISCOVERY_TIMEOUT 30
+calc_discover_tests(calc_property_tests DISCOVERY_TIMEOUT 30
                      PROPERTIES LABELS property TIMEOUT 600)

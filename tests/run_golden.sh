@@ -7,6 +7,7 @@
 # byte for byte ("\r\n" included). Beside the input, optional files:
 #   <name>.rc    expected exit code (a number; 0 when the file is absent)
 #   <name>.args  arguments, one per line
+#   <name>.windows.out  the expected output of a Windows program, when it differs
 #   <name>.env   VAR=value lines set for the run. Without a locale variable there
 #                (LC_ALL, LC_CTYPE or LANG) the run uses LC_ALL=C, so that the
 #                help text's bytes never depend on the caller's locale.
@@ -26,6 +27,9 @@ limit=10
 [[ ${#emulator[@]} -gt 0 ]] && limit=60
 base=${input%.in}
 expected=$base.out
+if [[ $binary == *.exe && -f $base.windows.out ]]; then
+  expected=$base.windows.out
+fi
 
 if [[ ! -x $binary ]]; then
   echo "FAIL: program not found or not executable: $binary" >&2

@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "expr/evaluator.h"
@@ -43,8 +44,8 @@ TEST_F(Functions, ExactValues) {
   const Case cases[] = {
       {0, "ACS(-1)", 180},       {0, "ASN(1)", 90},         {0, "ATN(1)", 45},
       {0, "ASN(-1)", -90},       {0, "ACS(1)", 0},          {0, "COS(0)", 1},
-      {0, "COS180", -1},         {0, "TAN0", 0},            {1, "ACS(-1)", M_PI},
-      {1, "ATN(1)", M_PI / 4},   {0, "LOG(100)", 2},        {0, "LN(1)", 0},
+      {0, "COS180", -1},         {0, "TAN0", 0},            {1, "ACS(-1)", std::numbers::pi},
+      {1, "ATN(1)", std::numbers::pi / 4},   {0, "LOG(100)", 2},        {0, "LN(1)", 0},
       {0, "SQR(0)", 0},          {0, "SQR(16)", 4},         {0, "SQR(-0)", 0},
       {0, "ABS(-2.5)", 2.5},     {0, "SGN(0)", 0},          {0, "SGN(-0.001)", -1},
       {0, "SGN(7)", 1},          {0, "SGN(-0)", 0},         {0, "INT(2.7)", 2},
@@ -100,12 +101,19 @@ TEST_F(Functions, Errors) {
   }
 }
 
+// The C library's value, computed when the test runs: a compiler folds sin(1e8)
+// correctly rounded, where the library in use may differ in the last bit.
+double at_run_time(double (*f)(double), double x) {
+  volatile double argument = x;
+  return f(argument);
+}
+
 TEST_F(Functions, JustInsideTheLimits) {
   const Case cases[] = {
-      {0, "EXP(709)", std::exp(709.0)},
-      {1, "SIN(1E8)", std::sin(1e8)},
-      {1, "SIN(134217728)", std::sin(134217728.0)},
-      {1, "TAN(1.5707963)", std::tan(1.5707963)},
+      {0, "EXP(709)", at_run_time(std::exp, 709.0)},
+      {1, "SIN(1E8)", at_run_time(std::sin, 1e8)},
+      {1, "SIN(134217728)", at_run_time(std::sin, 134217728.0)},
+      {1, "TAN(1.5707963)", at_run_time(std::tan, 1.5707963)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,0 +1,37 @@
+// platform/console_api.h: the Win32 console calls that console_windows.cpp makes,
+// behind functions of its own so that tests can link a simulated console in place
+// of console_api_win32.cpp. Each mirrors one Win32 call and its result.
+#pragma once
+#include <windows.h>
+
+namespace calc::platform::console_api {
+
+/// The standard input and output handles.
+HANDLE input_handle();
+HANDLE output_handle();
+
+/// GetConsoleMode / SetConsoleMode: GetConsoleMode succeeds on console handles only.
+bool get_mode(HANDLE handle, DWORD& mode);
+bool set_mode(HANDLE handle, DWORD mode);
+
+/// GetConsoleScreenBufferInfo of the output handle.
+bool screen_info(CONSOLE_SCREEN_BUFFER_INFO& info);
+
+/// SetConsoleCursorPosition and SetConsoleWindowInfo (absolute) of the output handle.
+bool set_cursor(COORD position);
+bool set_window(const SMALL_RECT& window);
+
+/// WriteFile to the output handle, all of it: false when a write fails.
+bool write(const char* data, DWORD size);
+
+/// ReadFile from the input handle: the count, 0 at the end of input or on an error.
+DWORD read(char* data, DWORD size);
+
+/// ReadConsoleInputW from the input handle: waits for at least one record and
+/// gives how many were read, 0 on an error.
+DWORD read_events(INPUT_RECORD* records, DWORD size);
+
+/// GetConsoleCP: the code page of characters typed on the console.
+UINT input_code_page();
+
+}  // namespace calc::platform::console_api

@@ -1,0 +1,47 @@
+// platform/console_api_win32.cpp: console_api.h over the real Win32 console.
+#include "platform/console_api.h"
+
+namespace calc::platform::console_api {
+
+HANDLE input_handle() { return GetStdHandle(STD_INPUT_HANDLE); }
+HANDLE output_handle() { return GetStdHandle(STD_OUTPUT_HANDLE); }
+
+bool get_mode(HANDLE handle, DWORD& mode) { return GetConsoleMode(handle, &mode) != 0; }
+bool set_mode(HANDLE handle, DWORD mode) { return SetConsoleMode(handle, mode) != 0; }
+
+bool screen_info(CONSOLE_SCREEN_BUFFER_INFO& info) {
+  return GetConsoleScreenBufferInfo(output_handle(), &info) != 0;
+}
+
+bool set_cursor(COORD position) { return SetConsoleCursorPosition(output_handle(), position) != 0; }
+
+bool set_window(const SMALL_RECT& window) {
+  return SetConsoleWindowInfo(output_handle(), TRUE, &window) != 0;
+}
+
+bool write(const char* data, DWORD size) {
+  const HANDLE out = output_handle();
+  while (size > 0) {
+    DWORD written = 0;
+    if (WriteFile(out, data, size, &written, nullptr) == 0 || written == 0) return false;
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
+DWORD read(char* data, DWORD size) {
+  DWORD got = 0;
+  if (ReadFile(input_handle(), data, size, &got, nullptr) == 0) return 0;
+  return got;
+}
+
+DWORD read_events(INPUT_RECORD* records, DWORD size) {
+  DWORD got = 0;
+  if (ReadConsoleInputW(input_handle(), records, size, &got) == 0) return 0;
+  return got;
+}
+
+UINT input_code_page() { return GetConsoleCP(); }
+
+}  // namespace calc::platform::console_api
