@@ -21,6 +21,13 @@ bool screen_info(CONSOLE_SCREEN_BUFFER_INFO& info);
 bool set_cursor(COORD position);
 bool set_window(const SMALL_RECT& window);
 
+/// FillConsoleOutputCharacterA with blanks and FillConsoleOutputAttribute with
+/// `attributes`, `length` cells from `start` on, in the output's screen buffer.
+bool fill_blank(COORD start, DWORD length, WORD attributes);
+
+/// ReadConsoleOutputCharacterA of one cell: false when it cannot be read.
+bool read_char(COORD position, char& c);
+
 /// WriteFile to the output handle, all of it: false when a write fails.
 bool write(const char* data, DWORD size);
 

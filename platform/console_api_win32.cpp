@@ -19,6 +19,17 @@ bool set_window(const SMALL_RECT& window) {
   return SetConsoleWindowInfo(output_handle(), TRUE, &window) != 0;
 }
 
+bool fill_blank(COORD start, DWORD length, WORD attributes) {
+  DWORD done = 0;
+  return FillConsoleOutputCharacterA(output_handle(), ' ', length, start, &done) != 0 &&
+         FillConsoleOutputAttribute(output_handle(), attributes, length, start, &done) != 0;
+}
+
+bool read_char(COORD position, char& c) {
+  DWORD got = 0;
+  return ReadConsoleOutputCharacterA(output_handle(), &c, 1, position, &got) != 0 && got == 1;
+}
+
 bool write(const char* data, DWORD size) {
   const HANDLE out = output_handle();
   while (size > 0) {

@@ -46,8 +46,11 @@ volatile LONG modes_changed = 0;
 Teletype tty;
 std::string pending;  // console bytes not yet written
 
-// Keys from the console: codes decoded but not yet given.
+// Keys from the console: codes decoded but not yet given, and the window's size
+// when the editor last learned of it.
 std::u16string console_keys;
+int known_columns = 0;
+int known_rows = 0;
 std::size_t console_next = 0;
 ConsoleKeyState key_state;
 
@@ -146,6 +149,17 @@ void sink(const char* data, std::size_t size) {
 
 void at_exit() { console_close(); }
 
+// A resize gives key_resized before the keys that follow it: when the console
+// reports that its buffer changed, or when the window is found to have a new size
+// as keys come (a window resized within its buffer sends no event of its own).
+void note_resize() {
+  Window w;
+  if (!read_window(w) || (w.columns == known_columns && w.rows == known_rows)) return;
+  known_columns = w.columns;
+  known_rows = w.rows;
+  console_keys += static_cast<char16_t>(key_resized);
+}
+
 // Waits for console key events until at least one key code is queued. False when
 // the console gives no more events.
 bool read_console_keys() {
@@ -157,9 +171,13 @@ bool read_console_keys() {
     if (n == 0) return false;
     const UINT code_page = api::input_code_page();
     for (DWORD i = 0; i < n; ++i) {
-      if (records[i].EventType == KEY_EVENT) {
-        console_key_codes(key_state, records[i].Event.KeyEvent, code_page, console_keys);
-      }
+      if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT && live_screen) note_resize();
+      if (records[i].EventType != KEY_EVENT) continue;
+      std::u16string keys;
+      console_key_codes(key_state, records[i].Event.KeyEvent, code_page, keys);
+      if (keys.empty()) continue;
+      if (live_screen) note_resize();
+      console_keys += keys;
     }
   }
   return true;
@@ -243,6 +261,8 @@ void screen_open() {
                         ~static_cast<DWORD>(ENABLE_WRAP_AT_EOL_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
     api::set_mode(output, shown);
     sync_model();
+    known_columns = tty.columns;
+    known_rows = tty.rows;
   }
   set_output_sink(sink);
 }
@@ -276,6 +296,42 @@ void screen_set_cursor(Cell cell) {
     Window w;
     if (read_window(w)) place_cursor(w, tty.cursor);
   }
+}
+
+bool screen_keys_from_terminal() { return keys_from_console; }
+
+void screen_erase_below() {
+  output_flush();
+  if (!live_screen) {
+    teletype_erase_below(tty, pending);  // the same bytes as a virtual screen on POSIX
+    return;
+  }
+  write_pending();
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!api::screen_info(info)) return;
+  const SMALL_RECT& window = info.srWindow;
+  for (SHORT row = info.dwCursorPosition.Y; row <= window.Bottom; ++row) {
+    const SHORT from = row == info.dwCursorPosition.Y ? info.dwCursorPosition.X : window.Left;
+    if (from > window.Right) continue;
+    api::fill_blank({from, row}, static_cast<DWORD>(window.Right - from + 1), info.wAttributes);
+  }
+}
+
+char screen_char(Cell cell) {
+  output_flush();
+  if (!live_screen) return teletype_char(tty, cell);
+  Window w;
+  char c = ' ';
+  if (!read_window(w) || cell.column < 0 || cell.row < 0 || cell.column >= w.columns ||
+      cell.row >= w.rows) {
+    return ' ';
+  }
+  if (!api::read_char({static_cast<SHORT>(w.rect.Left + cell.column),
+                       static_cast<SHORT>(w.rect.Top + cell.row)},
+                      c)) {
+    return ' ';
+  }
+  return c;
 }
 
 int screen_columns() {

@@ -39,6 +39,10 @@ void back_to_input_row();
 /// interrupt that the program inherited as ignored stays ignored.
 void exit_on_interrupt(bool end_row);
 
+/// The line end of the host's own text files and tools: "\n" on POSIX, "\r\n" on
+/// Windows.
+std::string_view line_end();
+
 /// True when the user's locale encodes characters in UTF-8.
 bool locale_is_utf8();
 

@@ -142,6 +142,8 @@ void exit_on_interrupt(bool end_row) {
   SetConsoleCtrlHandler(on_interrupt, TRUE);
 }
 
+std::string_view line_end() { return "\r\n"; }
+
 bool locale_is_utf8() {
   // The console's output code page; a process without a console has 0.
   static const bool utf8 = GetConsoleOutputCP() == CP_UTF8;

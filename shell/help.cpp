@@ -40,13 +40,13 @@ std::string version_number(const VariantHelp& own) {
 }
 
 // The usage and version texts keep the plain line feeds that help2man and other
-// tools read on POSIX; the Windows console gets its own line ends.
+// tools read on POSIX; on Windows each line ends in "\r\n".
 void write_lines(std::string_view text) {
-#ifdef _WIN32
-  platform::text_write(text);
-#else
-  platform::console_write(text);
-#endif
+  if (platform::host::line_end() == "\n") {
+    platform::console_write(text);
+  } else {
+    platform::text_write(text);
+  }
 }
 
 }  // namespace
