@@ -70,7 +70,8 @@ void screen_erase_below();
 /// (a blank where it does not, or where nothing was written).
 char screen_char(Cell cell);
 
-/// The screen's size, read anew at each call (a resized window counts). At least 1.
+/// The screen's size (at least 1). A terminal's is read anew before each key: a
+/// change comes as key_resized, and counts from then on.
 int screen_columns();
 int screen_rows();
 

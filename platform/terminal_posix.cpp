@@ -2,10 +2,13 @@
 // 80 x 25 virtual screen whose cursor starts at the top-left when standard input is
 // no terminal (the output then depends on the input bytes alone).
 //
-// Sent to the terminal: ESC[6n, the cursor position report, at start and after the
-// program was continued; when no report comes in time, "\r" and the top-left row are
-// assumed (relative motion stays right below the real row). Everything else comes
-// from teletype.cpp: the characters, "\r\n" for the wrap, relative cursor motion.
+// Sent to the terminal: ESC[6n, the cursor position report, at start, after the
+// program was continued and after a resize; when no report comes in time, "\r" and
+// the top-left row are assumed (relative motion stays right below the real row), or
+// after a resize the cursor the model kept. Everything else comes from teletype.cpp:
+// the characters, "\r\n" for the wrap, relative cursor motion, ESC[J.
+// The window's size is read before each key; a change (or SIGWINCH) is handed to the
+// editor as key_resized before the key, and a continue after a stop as key_continued.
 // Read from the terminal: keys (key_decoder.h) and the report ESC[row;colR; bytes
 // typed ahead of the report are kept for the decoder.
 //
@@ -264,7 +267,6 @@ void learn_cursor(bool or_column_0) {
 }
 
 void sink(const char* data, std::size_t size) {
-  refresh_size();
   for (std::size_t i = 0; i < size; ++i) teletype_put(tty, data[i], pending);
   if (pending.size() > pending_limit) write_pending();
 }
@@ -317,9 +319,11 @@ bool screen_read_key(std::uint16_t& key) {
         return true;
       }
     }
+    // The size is read anew before each key: a key is never taken at a size the
+    // line was not drawn at.
+    output_flush();
+    refresh_size();
     if (resized != 0 && live_screen) {
-      output_flush();
-      refresh_size();
       resized = 0;
       learn_cursor(/*or_column_0=*/false);
       key = key_resized;
@@ -358,13 +362,11 @@ bool screen_read_key(std::uint16_t& key) {
 
 Cell screen_cursor() {
   output_flush();
-  refresh_size();
   return tty.cursor;
 }
 
 void screen_set_cursor(Cell cell) {
   output_flush();
-  refresh_size();
   teletype_move(tty, cell, pending);
 }
 
@@ -378,15 +380,9 @@ char screen_char(Cell cell) {
   return teletype_char(tty, cell);
 }
 
-int screen_columns() {
-  refresh_size();
-  return tty.columns;
-}
+int screen_columns() { return tty.columns; }
 
-int screen_rows() {
-  refresh_size();
-  return tty.rows;
-}
+int screen_rows() { return tty.rows; }
 
 std::uint16_t bios_data_word(std::uint16_t offset) {
   // The keyboard buffer of a PC-AT: the machine check passes on this host.

@@ -7,7 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages "${build_tools[@]}" clang++:clang /usr/include/gtest/gtest.h:libgtest-dev tmux:tmux
+ensure_packages "${build_tools[@]}" clang++:clang /usr/include/gtest/gtest.h:libgtest-dev tmux:tmux \
+  pkg-config:pkg-config /usr/include/vterm.h:libvterm-dev
 # libFuzzer comes with the runtime package of the installed clang.
 clang_major=$(clang++ --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
 ensure_packages "dpkg:libclang-rt-${clang_major}-dev"
@@ -20,7 +21,8 @@ trap 'rm -f "$log"' EXIT
 passed=0
 for preset in dev asan clang; do
   echo "== $preset"
-  cmake --preset "$preset" >/dev/null
+  # Here the tests on the emulated terminal (libvterm) must not be left out.
+  cmake --preset "$preset" -DCALC_REQUIRE_VTERM=ON >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs" | tee "$log"
   count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")

@@ -21,6 +21,31 @@ if(TARGET velmora AND NOT CMAKE_CROSSCOMPILING)
   add_dependencies(calc_pty_tests velmora)
   calc_discover_tests(calc_pty_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60)
 
+  # The screen as a terminal emulator that does not reflow shows it: libvterm in the
+  # test process. Without libvterm these tests are left out of the build; the test
+  # command installs it.
+  # (Not in a cross build: the build machine's library would not link.)
+  option(CALC_REQUIRE_VTERM "Fail when libvterm is missing instead of leaving its tests out" OFF)
+  if(NOT CMAKE_CROSSCOMPILING)
+    find_package(PkgConfig QUIET)
+    if(PkgConfig_FOUND)
+      pkg_check_modules(VTERM QUIET IMPORTED_TARGET vterm)
+    endif()
+  endif()
+  if(CALC_REQUIRE_VTERM AND NOT VTERM_FOUND)
+    message(FATAL_ERROR "libvterm (pkg-config vterm) is needed for the terminal screen tests")
+  endif()
+  if(VTERM_FOUND)
+    add_executable(calc_vterm_tests pty/vterm_screen_test.cpp)
+    target_link_libraries(calc_vterm_tests PRIVATE PkgConfig::VTERM GTest::gtest GTest::gtest_main
+                          calc_warnings)
+    target_compile_definitions(calc_vterm_tests PRIVATE VELMORA_PATH="$<TARGET_FILE:velmora>")
+    add_dependencies(calc_vterm_tests velmora)
+    gtest_discover_tests(calc_vterm_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60)
+  else()
+    message(STATUS "libvterm not found: the tests on a non-reflowing terminal are left out")
+  endif()
+
   # The screen as a real terminal emulator shows it; skipped without tmux.
   add_test(NAME pty.velmora.tmux_screen
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/pty/tmux_screen_test.sh $<TARGET_FILE:velmora>)

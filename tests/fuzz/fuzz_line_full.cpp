@@ -41,5 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   calc::expr::destroy_variables();
   calc::platform::output_flush();
+  calc::platform::memory_screen_release();  // nothing held between inputs
   return 0;
 }

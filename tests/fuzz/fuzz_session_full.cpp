@@ -30,5 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const char* const arguments[] = {"velmora"};
   calc::shell::program_entry(1, arguments);
+  // Nothing is held from one input to the next: the leak check sees every input
+  // whole, and no input runs with room left by the one before.
+  calc::platform::memory_screen_release();
   return 0;
 }

@@ -1,0 +1,243 @@
+// tests/pty/terminal.h: velmora on a pseudo-terminal whose other side is the test,
+// run as a shell runs a foreground job; shared by the pseudo-terminal tests.
+#pragma once
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <random>
+#include <csignal>
+#include <cstring>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+namespace pty_test {
+
+using namespace std::chrono_literals;
+
+inline std::string result_line(long n) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%22ld (0x%08lX)\r\n", n, static_cast<unsigned long>(n) & 0xFFFFFFFFul);
+  return text;
+}
+
+inline bool is_raw(const termios& mode) {
+  return (mode.c_lflag & (ECHO | ICANON | ISIG | IEXTEN)) == 0 && (mode.c_oflag & OPOST) == 0 &&
+         (mode.c_iflag & (ICRNL | IXON)) == 0 && mode.c_cc[VMIN] == 1 && mode.c_cc[VTIME] == 0;
+}
+
+// The whole mode: flags, line discipline, every control character and the speeds.
+inline bool same_mode(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && a.c_line == b.c_line &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
+         cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+// velmora on the slave side of a pseudo-terminal, run as a shell runs a job: a
+// helper process leads the terminal's session and runs velmora in a process group
+// of its own in the foreground (so that a stop signal really stops it), and passes
+// on every change of velmora's state. This side reads all that velmora writes.
+class Terminal {
+ public:
+  // `ignored`: a signal velmora inherits as ignored (0 for none).
+  // `output`: sees every piece of output as it is read (a terminal emulator fed with it).
+  explicit Terminal(unsigned short columns = 80, unsigned short rows = 25, int ignored = 0,
+                    std::function<void(std::string_view)> output = {})
+      : on_output_(std::move(output)) {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    const std::string name = ::ptsname(master_);
+    resize(columns, rows);
+    slave_ = ::open(name.c_str(), O_RDWR | O_NOCTTY);
+    ::tcgetattr(slave_, &initial_);
+    int states[2];
+    if (::pipe(states) != 0) return;
+    leader_ = ::fork();
+    if (leader_ == 0) {
+      ::close(states[0]);
+      run_leader(name, states[1], ignored);
+    }
+    ::close(states[1]);
+    states_ = states[0];
+    if (!read_state(child_)) child_ = -1;
+  }
+  ~Terminal() {
+    if (child_ > 0 && !ended_) ::kill(child_, SIGKILL);
+    if (leader_ > 0) ::waitpid(leader_, nullptr, 0);
+    for (const int fd : {states_, slave_, master_}) {
+      if (fd >= 0) ::close(fd);
+    }
+  }
+
+  bool started() const { return child_ > 0 && slave_ >= 0; }
+  pid_t pid() const { return child_; }
+  const termios& initial_mode() const { return initial_; }
+  termios mode() const {
+    termios now{};
+    ::tcgetattr(slave_, &now);
+    return now;
+  }
+
+  void resize(unsigned short columns, unsigned short rows) {
+    const winsize size{rows, columns, 0, 0};
+    ::ioctl(master_, TIOCSWINSZ, &size);
+  }
+
+  void send(std::string_view bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+
+  // Reads until `text` has appeared in the output after what earlier waits found.
+  // Gives the output from the earlier point up to the end of `text`.
+  std::string wait_for(std::string_view text, std::chrono::milliseconds limit = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      const std::size_t found = output_.find(text, seen_);
+      if (found != std::string::npos) {
+        std::string part = output_.substr(seen_, found + text.size() - seen_);
+        seen_ = found + text.size();
+        return part;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || !read_some(static_cast<int>(left.count()))) {
+        ADD_FAILURE() << "waited in vain for " << testing::PrintToString(std::string(text))
+                      << "; after the last match came " << testing::PrintToString(output_.substr(seen_));
+        return {};
+      }
+    }
+  }
+
+  // Answers the cursor position query with a 1-based row and column.
+  void answer_report(int row, int column) {
+    wait_for("\x1b[6n");
+    send("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "R");
+  }
+
+  // Waits for the program to end; the raw status of waitpid, or -1 after 10 s.
+  int wait_exit() {
+    int status = 0;
+    while (read_state(status)) {
+      if (WIFEXITED(status) || WIFSIGNALED(status)) {
+        ended_ = true;
+        while (read_some(0)) {
+        }
+        return status;
+      }
+    }
+    return -1;
+  }
+
+  // Waits for the next stop, past the report of an earlier continue.
+  bool wait_until_stopped() {
+    int status = 0;
+    while (read_state(status)) {
+      if (!WIFCONTINUED(status)) return WIFSTOPPED(status);
+    }
+    return false;
+  }
+
+  // Polls the terminal's mode until `raw` holds, for at most 10 s.
+  bool wait_mode(bool raw) const {
+    for (int i = 0; i < 1000; ++i) {
+      if (is_raw(mode()) == raw) return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+
+  // Reads what comes within `ms` milliseconds; false when nothing came.
+  bool pump(int ms) { return read_some(ms); }
+
+  std::string rest() {
+    while (read_some(100)) {
+    }
+    return output_.substr(seen_);
+  }
+
+ private:
+  // The session leader: velmora in its own foreground process group; its pid and
+  // then each state waitpid reports go to the pipe.
+  [[noreturn]] static void run_leader(const std::string& name, int states, int ignored) {
+    ::setsid();
+    const int tty = ::open(name.c_str(), O_RDWR);  // the session's controlling terminal
+    ::ioctl(tty, TIOCSCTTY, 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::setpgid(0, 0);
+      while (::tcgetpgrp(tty) != ::getpid()) std::this_thread::sleep_for(1ms);
+      ::dup2(tty, 0);
+      ::dup2(tty, 1);
+      ::dup2(tty, 2);
+      ::close(tty);
+      ::close(states);
+      const rlimit no_core{0, 0};
+      ::setrlimit(RLIMIT_CORE, &no_core);
+      if (ignored != 0) ::signal(ignored, SIG_IGN);
+      ::execl(VELMORA_PATH, "velmora", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::setpgid(child, child);
+    ::tcsetpgrp(tty, child);
+    int word = static_cast<int>(child);
+    while (::write(states, &word, sizeof word) == sizeof word &&
+           ::waitpid(child, &word, WUNTRACED | WCONTINUED) == child) {
+      if (WIFEXITED(word) || WIFSIGNALED(word)) {
+        if (::write(states, &word, sizeof word) != sizeof word) break;
+        break;
+      }
+    }
+    ::_exit(0);
+  }
+
+  // The next word from the leader, within 10 s, reading velmora's output meanwhile.
+  bool read_state(int& value) {
+    for (int i = 0; i < 1000; ++i) {
+      pollfd p{states_, POLLIN, 0};
+      if (::poll(&p, 1, 0) > 0) return ::read(states_, &value, sizeof value) == sizeof value;
+      read_some(10);
+    }
+    return false;
+  }
+
+  bool read_some(int ms) {
+    pollfd p{master_, POLLIN, 0};
+    if (::poll(&p, 1, ms) <= 0) return false;
+    char buffer[4096];
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    output_.append(buffer, static_cast<std::size_t>(n));
+    if (on_output_) on_output_(std::string_view(buffer, static_cast<std::size_t>(n)));
+    return true;
+  }
+
+  std::function<void(std::string_view)> on_output_;
+  int master_ = -1;
+  int slave_ = -1;
+  int states_ = -1;
+  pid_t leader_ = -1;
+  pid_t child_ = -1;
+  bool ended_ = false;
+  termios initial_{};
+  std::string output_;
+  std::size_t seen_ = 0;
+};
+
+// Starts velmora, answers the cursor query with the top-left cell and waits for
+// the first prompt.
+inline void start(Terminal& t) {
+  ASSERT_TRUE(t.started());
+  t.answer_report(1, 1);
+  t.wait_for("READY\r\nD>");
+}
+
+}  // namespace pty_test
