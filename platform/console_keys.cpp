@@ -35,6 +35,23 @@ std::uint16_t editing_key(WORD virtual_key) {
   }
 }
 
+// Keys that stand for a control character, for a console that gives the virtual
+// key alone (wine's gives Esc so).
+wchar_t control_character(WORD virtual_key) {
+  switch (virtual_key) {
+    case VK_BACK:
+      return 0x08;
+    case VK_TAB:
+      return 0x09;
+    case VK_RETURN:
+      return 0x0D;
+    case VK_ESCAPE:
+      return 0x1B;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 void console_key_codes(ConsoleKeyState& state, const KEY_EVENT_RECORD& event, UINT code_page,
@@ -53,7 +70,8 @@ void console_key_codes(ConsoleKeyState& state, const KEY_EVENT_RECORD& event, UI
     return;
   }
 
-  const wchar_t c = event.uChar.UnicodeChar;
+  wchar_t c = event.uChar.UnicodeChar;
+  if (c == 0) c = control_character(event.wVirtualKeyCode);
   if (c == 0) return;
   // Alt with a character key gives an extended code on the PC; AltGr, which the
   // console reports as Ctrl and Alt together, types characters.

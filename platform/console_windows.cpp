@@ -67,7 +67,10 @@ void restore_modes() {
 }
 
 BOOL WINAPI on_console_event(DWORD event) {
-  // Ctrl-C arrives as a key; these end the process once the handler returns.
+  // Ctrl-C is a key, which the editor ignores; a console that still signals it
+  // (wine's does) does not end the program by it.
+  if (event == CTRL_C_EVENT) return keys_from_console ? TRUE : FALSE;
+  // These end the process once the handler returns.
   if (event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT ||
       event == CTRL_SHUTDOWN_EVENT) {
     restore_modes();
