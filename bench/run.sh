@@ -9,7 +9,7 @@ source scripts/packages.sh
 ensure_packages "${build_tools[@]}" bc:bc calc:apcalc python3:python3
 runs=${1:-5}
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target velmina measure floor >/dev/null
+cmake --build --preset bench --target velmina velmora measure floor >/dev/null
 bin=build/bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -74,11 +74,13 @@ section() {  # title floor-input velmina-input; then rows "name|input|command...
 
 section "arithmetic" "$work/arith" "$work/arith" \
   "velmina|$work/arith|$bin/velmina" \
+  "velmora|$work/arith|$bin/velmora" \
   "bc -l|$work/arith|bc -l" \
   "calc -q -p|$work/arith|calc -q -p" \
   "python3|$work/arith|python_loop"
 section "functions" "$work/func.floor" "$work/func.velmina" \
   "velmina|$work/func.velmina|$bin/velmina" \
+  "velmora|$work/func.velmina|$bin/velmora" \
   "bc -l|$work/func.bc|bc -l" \
   "calc -q -p|$work/func.calc|calc -q -p" \
   "python3|$work/func.py|python_loop"

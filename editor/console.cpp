@@ -15,6 +15,8 @@ void console_open() { platform::screen_open(); }
 
 bool keys_from_terminal() { return platform::screen_keys_from_terminal(); }
 
+int take_ready_text(char* out, int max) { return platform::screen_take_text(out, max); }
+
 std::uint16_t read_key() {
   std::uint16_t key = 0;
   return platform::screen_read_key(key) ? key : key_end_of_input;

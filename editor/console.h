@@ -39,6 +39,10 @@ void console_open();
 /// True when the keys are typed on a terminal, false when they come from a stream.
 bool keys_from_terminal();
 
+/// Takes up to `max` printable characters that stand ready as keys, without
+/// waiting; gives their count.
+int take_ready_text(char* out, int max);
+
 /// Waits for a key and gives its code; key_end_of_input once input has ended.
 std::uint16_t read_key();
 

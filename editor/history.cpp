@@ -13,6 +13,7 @@ namespace {
 constexpr std::size_t slot_size = 256;  // 255 characters and the NUL
 
 std::array<std::array<char, slot_size>, history_capacity> history_slots;
+std::array<std::size_t, history_capacity> slot_lengths;  // of each slot's text
 // Positions below entry_count name the slots holding entries, most recent first;
 // the rest name the free slots. Always an arrangement of 0 to 7.
 std::array<std::int16_t, history_capacity> history_order;
@@ -36,6 +37,7 @@ const char* slot_text(int position) {
 
 int history_init() {
   for (auto& slot : history_slots) slot[0] = '\0';
+  slot_lengths.fill(0);
   for (std::size_t i = 0; i < history_order.size(); ++i) history_order[i] = static_cast<std::int16_t>(i);
   entry_count = 0;
   return 0;
@@ -43,8 +45,12 @@ int history_init() {
 
 const char* history_add(const char* line) {
   if (line == nullptr || line[0] == '\0') return nullptr;
+  const std::size_t length = std::strlen(line);
   for (int i = 0; i < entry_count; ++i) {
-    if (std::strcmp(slot_text(i), line) == 0) {
+    // Lengths first: most lines differ in theirs, and a whole-text comparison of
+    // every entry would cost more than the rest of the line's editing.
+    const auto slot = static_cast<std::size_t>(history_order[static_cast<std::size_t>(i)]);
+    if (slot_lengths[slot] == length && std::memcmp(slot_text(i), line, length) == 0) {
       move_to_front(i);
       return nullptr;
     }
@@ -52,10 +58,12 @@ const char* history_add(const char* line) {
   // The last position names a free slot, or the oldest entry's once all are used.
   if (entry_count < history_capacity) ++entry_count;
   move_to_front(history_capacity - 1);
-  auto& slot = history_slots[static_cast<std::size_t>(history_order[0])];
-  const std::size_t n = std::min(std::strlen(line), slot.size() - 1);
+  const auto number = static_cast<std::size_t>(history_order[0]);
+  auto& slot = history_slots[number];
+  const std::size_t n = std::min(length, slot.size() - 1);
   std::memcpy(slot.data(), line, n);
   slot[n] = '\0';
+  slot_lengths[number] = n;
   return line;
 }
 

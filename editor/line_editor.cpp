@@ -93,7 +93,9 @@ void clear_line() {
 // cursor and leaves the cursor at the cell of the insertion point.
 bool check_scroll(int n) {
   const int rows = screen_rows();
-  if (start_row + (start_column + n) / screen_columns() < rows) return false;
+  // The row of cell start_column + n is below the last one: tested without a
+  // division, as this runs for every key typed.
+  if (start_column + n < (rows - start_row) * screen_columns()) return false;
   --start_row;
   const Cell at = get_cursor();
   set_cursor(1, 2);
@@ -120,6 +122,23 @@ void insert_char(char ch) {
   ++edit_length;
   text[edit_length] = '\0';
   if (check_scroll(edit_length)) redraw_line();
+}
+
+// After a printable key at the end of the line, the printable keys that stand ready
+// behind it (pasted, or from a pipe) go in as one run: the same characters reach the
+// screen as key by key. The run stops where the line is full and before the cell
+// that would scroll the screen; from there on keys go one by one again.
+void insert_ready_text() {
+  if (edit_cursor != edit_length) return;
+  const int line_room = edit_limit - edit_length;
+  const int screen_room =
+      (screen_rows() - start_row) * screen_columns() - start_column - 1 - edit_length;
+  const int n = take_ready_text(text + edit_length, std::min(line_room, screen_room));
+  if (n <= 0) return;
+  edit_length += n;
+  text[edit_length] = '\0';
+  put_string(text + edit_cursor);
+  edit_cursor = edit_length;
 }
 
 void insert_text(const char* s) {
@@ -316,6 +335,7 @@ const char* read_line(LineBuffer& line) {
         if (key >= 0x20 && key <= 0x7E) {
           if (edit_length >= edit_limit) key_refused = true;
           insert_char(static_cast<char>(key_char(key)));
+          insert_ready_text();
           recall_state = Recall::edited;  // also when the line was full
         }
         break;  // every other key and character does nothing

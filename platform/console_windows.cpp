@@ -303,6 +303,9 @@ void screen_set_cursor(Cell cell) {
 
 bool screen_keys_from_terminal() { return keys_from_console; }
 
+// Key events come one at a time here.
+int screen_take_text(char*, int) { return 0; }
+
 void screen_erase_below() {
   output_flush();
   if (!live_screen) {

@@ -91,6 +91,9 @@ void screen_open() {}
 
 bool screen_keys_from_terminal() { return false; }  // queued keys, as from a stream
 
+// Keys come one at a time, so that each is seen with what it wrote.
+int screen_take_text(char*, int) { return 0; }
+
 bool screen_read_key(std::uint16_t& key) {
   write_pending();
   if (keys.empty()) {

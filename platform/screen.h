@@ -56,6 +56,12 @@ bool screen_keys_from_terminal();
 /// Output written so far reaches the screen before the wait.
 bool screen_read_key(std::uint16_t& key);
 
+/// Takes, without waiting, up to `max` keys that stand ready in the input and are
+/// plain printable characters (0x20 to 0x7E, no key sequence under way); gives
+/// their count and their characters in `out`. Pasted or piped text can so be taken
+/// in runs; whatever it does not take is read key by key as before.
+int screen_take_text(char* out, int max);
+
 /// The cell where the next character will be written, after all output so far.
 Cell screen_cursor();
 

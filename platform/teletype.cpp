@@ -13,7 +13,10 @@
 #include "platform/teletype.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace calc::platform {
 namespace {
@@ -194,9 +197,99 @@ void teletype_put(Teletype& tty, char c, std::string& out) {
   }
 }
 
+namespace {
+
+// Eight bytes at a time: a byte from 0x80 shows in its top bit, one below 0x20
+// borrows into it when 0x20 is taken away, 0x7F carries into it when 1 is added. A
+// borrow or carry runs only upwards from a byte that is flagged itself, so in a
+// little-endian word the lowest flag is the first byte that is not printable.
+constexpr std::uint64_t byte_ones = 0x0101010101010101u;
+constexpr std::uint64_t byte_tops = 0x8080808080808080u;
+
+std::uint64_t not_printable_flags(const char* data) {
+  std::uint64_t w;
+  std::memcpy(&w, data, sizeof w);
+  return (w | (w - 0x20 * byte_ones) | (w + byte_ones)) & byte_tops;
+}
+
+bool printable(char c) { return static_cast<unsigned char>(c - 0x20) < 0x5F; }
+
+}  // namespace
+
+std::size_t printable_run(const char* data, std::size_t size) {
+  std::size_t n = 0;
+  for (; n + 8 <= size; n += 8) {
+    const std::uint64_t flags = not_printable_flags(data + n);
+    if (flags == 0) continue;
+    if constexpr (std::endian::native == std::endian::little) {
+      return n + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+    }
+    break;
+  }
+  while (n < size && printable(data[n])) ++n;
+  return n;
+}
+
+void teletype_write(Teletype& tty, const char* data, std::size_t size, std::string& out) {
+  // Printable ASCII, CR and LF go out as they are: bytes from `from` on are appended
+  // at once, while the cursor follows them here (in `column`, stored back before
+  // anything else looks at it); any other byte takes the general rules of
+  // teletype_put. Runs of printable characters are taken eight at a time while they
+  // stay on the cursor's row, or a row at a time into kept cells.
+  std::size_t from = 0;
+  std::size_t i = 0;
+  const int columns = tty.columns;
+  int column = tty.cursor.column;
+  while (i < size) {
+    if (tty.partial_size == 0) {
+      const char c = data[i];
+      if (printable(c)) {
+        std::size_t n = 1;
+        const auto room = static_cast<std::size_t>(columns - column);
+        while (n + 8 <= room && i + n + 8 <= size && not_printable_flags(data + i + n) == 0) n += 8;
+        while (n < room && i + n < size && printable(data[i + n])) ++n;
+        if (tty.keep_cells) {
+          std::copy(data + i, data + i + n,
+                    tty.cells.begin() + static_cast<std::ptrdiff_t>(cell_index(tty, column, tty.cursor.row)));
+        }
+        i += n;
+        column += static_cast<int>(n);
+        if (column == columns) {
+          column = 0;
+          if (tty.send_wrap) {
+            out.append(data + from, i - from);
+            out += "\r\n";
+            from = i;
+          }
+          line_feed(tty);
+        }
+        continue;
+      }
+      if (c == '\r') {
+        column = 0;
+        ++i;
+        continue;
+      }
+      if (c == '\n') {
+        line_feed(tty);
+        ++i;
+        continue;
+      }
+    }
+    tty.cursor.column = column;
+    out.append(data + from, i - from);
+    teletype_put(tty, data[i++], out);
+    from = i;
+    column = tty.cursor.column;
+  }
+  tty.cursor.column = column;
+  out.append(data + from, i - from);
+}
+
 void teletype_move(Teletype& tty, Cell to, std::string& out) {
   drop_partial(tty, out);
   to = clamp_to_screen(tty, to);
+  if (to == tty.cursor) return;
   const auto csi = [&out](int n, char final_byte) {
     out += "\x1b[";
     if (n != 1) out += std::to_string(n);

@@ -50,6 +50,14 @@ void teletype_erase_below(Teletype& tty, std::string& out);
 /// next multiple of 8, BEL sounds. Other control bytes and 0x7F are dropped.
 void teletype_put(Teletype& tty, char c, std::string& out);
 
+/// How many of the first `size` bytes of data are printable ASCII (0x20 to 0x7E),
+/// up to the first that is not.
+std::size_t printable_run(const char* data, std::size_t size);
+
+/// teletype_put for each of `size` characters; runs of printable ASCII are taken a
+/// row at a time.
+void teletype_write(Teletype& tty, const char* data, std::size_t size, std::string& out);
+
 /// Moves the cursor to `to`, taken onto the screen first, and appends the relative
 /// cursor motion for a terminal; appends nothing when the cursor already stands there.
 void teletype_move(Teletype& tty, Cell to, std::string& out);

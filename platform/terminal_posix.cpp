@@ -20,13 +20,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "platform/host.h"
 #include "platform/key_decoder.h"
 #include "platform/output.h"
 #include "platform/screen.h"
@@ -194,6 +197,20 @@ enum class Wait : std::uint8_t { bytes = 0, timeout = 1, interrupted = 2, ended 
 // read gives to `input`. Stop and continue signals are blocked but during the wait,
 // so one that comes just before it still ends the wait.
 Wait read_some(int ms) {
+  if (!keys_from_terminal) {
+    // A stream: no key there waits on time, so one large blocking read serves,
+    // without a select before it.
+    constexpr std::size_t block = std::size_t{1} << 15;
+    const std::size_t kept = input.size();
+    input.resize(kept + block);
+    const std::size_t n = host::read_input(input.data() + kept, block);
+    input.resize(kept + n);
+    if (n == 0) {
+      input_ended = true;
+      return Wait::ended;
+    }
+    return Wait::bytes;
+  }
   fd_set readable;
   FD_ZERO(&readable);
   FD_SET(STDIN_FILENO, &readable);
@@ -267,7 +284,7 @@ void learn_cursor(bool or_column_0) {
 }
 
 void sink(const char* data, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) teletype_put(tty, data[i], pending);
+  teletype_write(tty, data, size, pending);
   if (pending.size() > pending_limit) write_pending();
 }
 
@@ -302,6 +319,17 @@ void screen_open() {
 }
 
 bool screen_keys_from_terminal() { return keys_from_terminal; }
+
+int screen_take_text(char* out, int max) {
+  if (resumed != 0 || decoder.state != DecoderState::ground || max <= 0) return 0;
+  const std::size_t left = std::min(input.size() - input_next, static_cast<std::size_t>(max));
+  const std::size_t n = printable_run(input.data() + input_next, left);
+  if (n == 0) return 0;
+  std::memcpy(out, input.data() + input_next, n);
+  input_next += n;
+  decoder.after_cr = false;  // as each of them would have done
+  return static_cast<int>(n);
+}
 
 bool screen_read_key(std::uint16_t& key) {
   for (;;) {
