@@ -2,6 +2,8 @@
 # velmora in a real terminal emulator (a tmux pane of 40 x 8): what the screen
 # shows after cursor keys, an insertion inside a wrapped line, Esc, recall, and a
 # line that reaches the bottom-right cell; then the terminal's mode after quit.
+# Then in panes of 40 x 10 resized while a line of three rows is edited (tmux
+# reflows rows that no longer fit), and at an idle prompt.
 # usage: tmux_screen_test.sh <velmora>. Exit 77 (skipped) when tmux is missing.
 set -u
 velmora=$1
@@ -14,15 +16,18 @@ cleanup() { tmux_ kill-server >/dev/null 2>&1; rm -rf "$work"; }
 trap cleanup EXIT
 
 failures=0
+checks=0
 
 # The pane's rows, trailing blanks dropped.
-screen() { tmux_ capture-pane -p -t t | sed 's/ *$//'; }
-cursor() { tmux_ display -p -t t '#{cursor_x},#{cursor_y}'; }
+pane=t  # the session whose pane is looked at
+screen() { tmux_ capture-pane -p -t "$pane" | sed 's/ *$//'; }
+cursor() { tmux_ display -p -t "$pane" '#{cursor_x},#{cursor_y}'; }
 
 # Waits up to 5 s for the screen to read as expected (from standard input) with the
 # cursor at $2; reports both sides otherwise.
 expect_screen() {
   local name=$1 at=$2 expected actual
+  checks=$((checks + 1))
   expected=$(cat)
   for _ in $(seq 100); do
     actual=$(screen)
@@ -35,7 +40,7 @@ expect_screen() {
   failures=$((failures + 1))
 }
 
-keys() { tmux_ send-keys -t t "$@"; }
+keys() { tmux_ send-keys -t "$pane" "$@"; }
 
 tmux_ new-session -d -s t -x 40 -y 8 \
   "stty -g >'$work/before'; '$velmora'; echo rc=\$?; stty -g >'$work/after'; sleep 60"
@@ -117,6 +122,7 @@ D>0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+
 EOF
 
 keys Enter quit Enter
+checks=$((checks + 1))
 for _ in $(seq 100); do [[ -s $work/after ]] && break; sleep 0.05; done
 if screen | grep -qx 'rc=0' && cmp -s "$work/before" "$work/after"; then
   echo "ok: quit ends with 0 and the terminal's mode as it was"
@@ -125,5 +131,104 @@ else
   failures=$((failures + 1))
 fi
 
-echo "$((7 - failures)) passed, $failures failed"
+# A fresh pane of 40 x 10 with velmora at its prompt, in a session of its own (the
+# one before goes once the new one stands, so the server stays).
+panes=0
+fresh_pane() {
+  panes=$((panes + 1))
+  tmux_ new-session -d -s "p$panes" -x 40 -y 10 "'$velmora'; sleep 60"
+  tmux_ kill-session -t "$pane"
+  pane=p$panes
+  for _ in $(seq 100); do screen | grep -qx 'D>' && break; sleep 0.05; done
+}
+
+# After one result, 1+ 49 times and 10 fill three rows; Left twice; the window is
+# resized to $1 x $2; Home and 5 (the line is then 51+1+...+10, 109). The rows that
+# tmux split when narrowing stay above the line drawn anew.
+resize_while_editing() {
+  local columns=$1 rows=$2 line
+  line=$(printf '1+%.0s' $(seq 49))10
+  fresh_pane
+  keys 1+2 Enter "$line" Left Left
+  for _ in $(seq 100); do [[ $(cursor) == 20,5 ]] && break; sleep 0.05; done
+  tmux_ resize-window -t "$pane" -x "$columns" -y "$rows"
+  keys Home 5
+}
+
+resize_while_editing 30 10
+expect_screen "narrower while a line of three rows is edited" 3,3 <<'EOF'
+0003)
+D>1+1+1+1+1+1+1+1+1+1+1+1+1+1+
+1+1+1+1+1+
+D>51+1+1+1+1+1+1+1+1+1+1+1+1+1
++1+1+1+1+1+1+1+1+1+1+1+1+1+1+1
++1+1+1+1+1+1+1+1+1+1+1+1+1+1+1
++1+1+1+1+1+10
+EOF
+keys Enter
+expect_screen "narrower: Enter gives the line's value" 2,9 <<'EOF'
+0003)
+D>1+1+1+1+1+1+1+1+1+1+1+1+1+1+
+1+1+1+1+1+
+D>51+1+1+1+1+1+1+1+1+1+1+1+1+1
++1+1+1+1+1+1+1+1+1+1+1+1+1+1+1
++1+1+1+1+1+1+1+1+1+1+1+1+1+1+1
++1+1+1+1+1+10
+                   109 (0x0000
+006D)
+D>
+EOF
+
+resize_while_editing 60 10
+expect_screen "wider while a line of three rows is edited" 3,3 <<'EOF'
+READY
+D>1+2
+                     3 (0x00000003)
+D>51+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1
++1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+10
+EOF
+keys Enter
+expect_screen "wider: Enter gives the line's value" 2,6 <<'EOF'
+READY
+D>1+2
+                     3 (0x00000003)
+D>51+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1
++1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+10
+                   109 (0x0000006D)
+D>
+EOF
+
+resize_while_editing 40 5
+expect_screen "lower while a line of three rows is edited" 3,2 <<'EOF'
+D>1+2
+                     3 (0x00000003)
+D>51+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1
++1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1
++1+1+1+1+1+1+1+1+1+1+10
+EOF
+keys Enter
+expect_screen "lower: Enter gives the line's value" 2,4 <<'EOF'
+D>51+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1
++1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1
++1+1+1+1+1+1+1+1+1+1+10
+                   109 (0x0000006D)
+D>
+EOF
+
+# At an idle prompt on the pane's last rows, the height halves: typing shows no
+# position readout, as nothing scrolled.
+fresh_pane
+keys 1 Enter 2 Enter 3 Enter
+for _ in $(seq 100); do [[ $(cursor) == 2,7 ]] && break; sleep 0.05; done
+tmux_ resize-window -t "$pane" -x 40 -y 5
+keys 1+2
+expect_screen "height shrink at an idle prompt" 5,4 <<'EOF'
+D>2
+                     2 (0x00000002)
+D>3
+                     3 (0x00000003)
+D>1+2
+EOF
+
+echo "$((checks - failures)) passed, $failures failed"
 [[ $failures -eq 0 ]]
