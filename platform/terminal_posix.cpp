@@ -349,8 +349,10 @@ bool screen_read_key(std::uint16_t& key) {
     }
     // The size is read anew before each key: a key is never taken at a size the
     // line was not drawn at.
-    output_flush();
-    refresh_size();
+    if (live_screen) {
+      output_flush();
+      refresh_size();
+    }
     if (resized != 0 && live_screen) {
       resized = 0;
       learn_cursor(/*or_column_0=*/false);
