@@ -1,0 +1,283 @@
+// velmina on a pseudo-terminal in canonical mode, the terminal's own echo and line
+// editing in force, with this test as the terminal: the screen it shows is followed
+// by a small model (printable characters, CR, LF, BS and cursor up), so that rows can
+// be compared as a user sees them.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string result_line(long n) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%22ld (0x%08lX)", n, static_cast<unsigned long>(n) & 0xFFFFFFFFul);
+  return text;
+}
+
+// The rows of an 80-column screen as the bytes written to it show them.
+struct ScreenModel {
+  std::vector<std::string> rows{""};
+  std::size_t row = 0;
+  std::size_t column = 0;
+
+  void feed(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const char c = bytes[i];
+      if (c == '\r') {
+        column = 0;
+      } else if (c == '\n') {
+        down();
+      } else if (c == '\b') {
+        if (column > 0) --column;
+      } else if (c == '\x1b' && i + 2 < bytes.size() && bytes[i + 1] == '[' && bytes[i + 2] == 'A') {
+        if (row > 0) --row;
+        i += 2;
+      } else if (static_cast<unsigned char>(c) >= 0x20) {
+        std::string& r = rows[row];
+        if (r.size() <= column) r.resize(column + 1, ' ');
+        r[column] = c;
+        if (++column == 80) {
+          column = 0;
+          down();
+        }
+      }
+    }
+  }
+  void down() {
+    ++row;
+    if (rows.size() <= row) rows.emplace_back();
+  }
+};
+
+// velmina on the slave side of a pseudo-terminal: the session leader with it as
+// controlling terminal, so that Ctrl-C raises SIGINT in it.
+class PlainTerminal {
+ public:
+  struct Options {
+    bool ignore_interrupt = false;  // started with SIGINT ignored, as a background job
+    bool output_to_pipe = false;    // standard output redirected away from the terminal
+    const char* program = VELMINA_PATH;
+  };
+
+  explicit PlainTerminal(Options options) {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    const std::string name = ::ptsname(master_);
+    const winsize size{25, 80, 0, 0};
+    ::ioctl(master_, TIOCSWINSZ, &size);
+    int out[2] = {-1, -1};
+    if (options.output_to_pipe && ::pipe(out) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+      ::setsid();
+      const int slave = ::open(name.c_str(), O_RDWR);
+      ::ioctl(slave, TIOCSCTTY, 0);
+      ::dup2(slave, 0);
+      ::dup2(options.output_to_pipe ? out[1] : slave, 1);
+      ::dup2(slave, 2);
+      if (options.ignore_interrupt) ::signal(SIGINT, SIG_IGN);
+      ::execl(options.program, options.program, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    if (options.output_to_pipe) {
+      ::close(out[1]);
+      pipe_ = out[0];
+    }
+  }
+  ~PlainTerminal() {
+    if (child_ > 0 && !ended_) {
+      ::kill(child_, SIGKILL);
+      ::waitpid(child_, nullptr, 0);
+    }
+    for (const int fd : {master_, pipe_}) {
+      if (fd >= 0) ::close(fd);
+    }
+  }
+
+  bool started() const { return child_ > 0; }
+
+  void send(std::string_view bytes) {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // Reads the terminal until `text` has appeared after what earlier waits found.
+  bool wait_for(std::string_view text, std::chrono::milliseconds limit = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      const std::size_t found = output_.find(text, seen_);
+      if (found != std::string::npos) {
+        seen_ = found + text.size();
+        return true;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || !read_some(static_cast<int>(left.count()))) {
+        ADD_FAILURE() << "waited in vain for " << testing::PrintToString(std::string(text))
+                      << "; the terminal shows " << testing::PrintToString(output_);
+        return false;
+      }
+    }
+  }
+
+  // Waits for the program's end: its raw wait status, or -1 after 10 s.
+  int wait_exit() {
+    for (int i = 0; i < 1000; ++i) {
+      int status = 0;
+      if (::waitpid(child_, &status, WNOHANG) == child_) {
+        ended_ = true;
+        while (read_some(50)) {
+        }
+        return status;
+      }
+      read_some(10);
+    }
+    return -1;
+  }
+
+  // Everything the program wrote to its redirected standard output, once it ended.
+  std::string piped_output() const {
+    std::string all;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(pipe_, buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<std::size_t>(n));
+    return all;
+  }
+
+  const std::string& output() const { return output_; }
+
+  ScreenModel screen() const {
+    ScreenModel model;
+    model.feed(output_);
+    return model;
+  }
+
+ private:
+  bool read_some(int ms) {
+    pollfd p{master_, POLLIN, 0};
+    if (::poll(&p, 1, ms) <= 0) return false;
+    char buffer[4096];
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    output_.append(buffer, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  int master_ = -1;
+  int pipe_ = -1;
+  pid_t child_ = -1;
+  bool ended_ = false;
+  std::string output_;
+  std::size_t seen_ = 0;
+};
+
+TEST(PlainTerminal, PromptBeforeAnyKeyAndResultRightBelowTheTypedRow) {
+  PlainTerminal t({});
+  ASSERT_TRUE(t.started());
+  // Nothing is typed yet: "READY" and the prompt must have been written already.
+  ASSERT_TRUE(t.wait_for("READY"));
+  ASSERT_TRUE(t.wait_for("D>"));
+  t.send("1+2\r");
+  ASSERT_TRUE(t.wait_for(result_line(3)));
+  t.send("A=7*6\r");
+  ASSERT_TRUE(t.wait_for(result_line(42)));
+  t.send("quit\r");
+  EXPECT_EQ(t.wait_exit(), 0);
+  // The terminal moved on to the next row after Enter; the program's cursor move
+  // brought the result back up, so no blank row lies between.
+  const ScreenModel s = t.screen();
+  const std::vector<std::string> expected = {"READY", "D>1+2", result_line(3), "D>A=7*6",
+                                             result_line(42), "D>quit"};
+  ASSERT_GE(s.rows.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(s.rows[i], expected[i]) << i;
+}
+
+TEST(PlainTerminal, OverLongTypedLineIsAnErrorNotItsCutForm) {
+  PlainTerminal t({});
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.wait_for("D>"));
+  // 250 characters: cut after 249 the line would read 125.
+  std::string line;
+  for (int i = 0; i < 124; ++i) line += "1+";
+  t.send(line + "1\r");
+  ASSERT_TRUE(t.wait_for(result_line(125)));
+  t.send(line + "10\r");
+  ASSERT_TRUE(t.wait_for("error 2"));
+  t.send("quit\r");
+  EXPECT_EQ(t.wait_exit(), 0);
+}
+
+TEST(PlainTerminal, RedirectedOutputGetsNoCursorMove) {
+  PlainTerminal t({.output_to_pipe = true});
+  ASSERT_TRUE(t.started());
+  t.send("1+2\rquit\r");
+  EXPECT_EQ(t.wait_exit(), 0);
+  EXPECT_EQ(t.piped_output(), "READY\r\nD>\r\n" + result_line(3) + "\r\nD>\r\n");
+}
+
+TEST(PlainTerminal, CtrlCEndsWithExitCodeOneOnARowOfItsOwn) {
+  PlainTerminal t({});
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.wait_for("D>"));
+  t.send("12");
+  ASSERT_TRUE(t.wait_for("12"));
+  t.send("\x03");
+  const int status = t.wait_exit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  // The terminal showed "^C"; the program ended that row, so a shell's prompt that
+  // follows starts at column 0 of a row of its own.
+  const std::string& out = t.output();
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_EQ(out.substr(out.size() - 2), "\r\n") << testing::PrintToString(out);
+  const ScreenModel s = t.screen();
+  EXPECT_EQ(s.column, 0u);
+  EXPECT_EQ(s.rows[s.row], "");
+  EXPECT_EQ(s.rows[s.row - 1], "D>12^C");
+}
+
+TEST(PlainTerminal, InterruptInheritedAsIgnoredStaysIgnored) {
+  PlainTerminal t({.ignore_interrupt = true});
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.wait_for("D>"));
+  t.send("\x03");
+  t.send("5*5\r");
+  ASSERT_TRUE(t.wait_for(result_line(25)));
+  t.send("quit\r");
+  const int status = t.wait_exit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+#ifdef VELMORA_PATH
+TEST(PlainTerminal, VelmoraOnATerminalShowsTheRefusalAndEvaluates) {
+  // velmora's editor refuses the 250th key where the user sees it: the line is
+  // evaluated as it stands, not made an error as from a pipe.
+  PlainTerminal t({.program = VELMORA_PATH});
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.wait_for("\x1b[6n"));
+  t.send("\x1b[1;1R");
+  ASSERT_TRUE(t.wait_for("D>"));
+  std::string line;
+  for (int i = 0; i < 124; ++i) line += "1+";
+  t.send(line + "10\r");
+  ASSERT_TRUE(t.wait_for(result_line(125)));
+  t.send("quit\r");
+  EXPECT_EQ(t.wait_exit(), 0);
+}
+#endif
+
+}  // namespace
