@@ -79,11 +79,15 @@ class PlainTerminal {
     const std::string name = ::ptsname(master_);
     const winsize size{25, 80, 0, 0};
     ::ioctl(master_, TIOCSWINSZ, &size);
+    // Held open here too, so that the terminal never hangs up before the program
+    // has opened its side or after it has closed it: reads then wait as they should.
+    held_slave_ = ::open(name.c_str(), O_RDWR | O_NOCTTY);
     int out[2] = {-1, -1};
     if (options.output_to_pipe && ::pipe(out) != 0) return;
     child_ = ::fork();
     if (child_ == 0) {
       ::setsid();
+      ::close(held_slave_);
       const int slave = ::open(name.c_str(), O_RDWR);
       ::ioctl(slave, TIOCSCTTY, 0);
       ::dup2(slave, 0);
@@ -103,7 +107,7 @@ class PlainTerminal {
       ::kill(child_, SIGKILL);
       ::waitpid(child_, nullptr, 0);
     }
-    for (const int fd : {master_, pipe_}) {
+    for (const int fd : {master_, held_slave_, pipe_}) {
       if (fd >= 0) ::close(fd);
     }
   }
@@ -135,7 +139,8 @@ class PlainTerminal {
 
   // Waits for the program's end: its raw wait status, or -1 after 10 s.
   int wait_exit() {
-    for (int i = 0; i < 1000; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
       int status = 0;
       if (::waitpid(child_, &status, WNOHANG) == child_) {
         ended_ = true;
@@ -177,6 +182,7 @@ class PlainTerminal {
   }
 
   int master_ = -1;
+  int held_slave_ = -1;
   int pipe_ = -1;
   pid_t child_ = -1;
   bool ended_ = false;
