@@ -115,6 +115,37 @@ TEST(Teletype, ResizeKeepsCellsAndTakesTheCursorOntoTheScreen) {
   EXPECT_EQ(tty.cursor, (Cell{0, 0}));
 }
 
+TEST(Teletype, LowerScreenTakesTheTopRowsAwayToKeepTheCursorRow) {
+  Teletype tty;
+  teletype_reset(tty, 3, 4, {0, 0}, true);
+  put_all(tty, "a\r\nb\r\nc\r\nd");
+  teletype_resize(tty, 3, 2);
+  EXPECT_EQ(row_of(tty, 0), "c  ");
+  EXPECT_EQ(row_of(tty, 1), "d  ");
+  EXPECT_EQ(tty.cursor, (Cell{1, 1}));
+  // With the cursor high enough, the bottom rows go instead.
+  teletype_reset(tty, 3, 4, {0, 0}, true);
+  put_all(tty, "a\r\nb");
+  teletype_resize(tty, 3, 2);
+  EXPECT_EQ(row_of(tty, 0), "a  ");
+  EXPECT_EQ(tty.cursor, (Cell{1, 1}));
+}
+
+TEST(Teletype, EraseBelowBlanksFromTheCursorOn) {
+  Teletype tty;
+  teletype_reset(tty, 3, 3, {0, 0}, true);
+  put_all(tty, "abcdefgh");
+  std::string out;
+  teletype_move(tty, {1, 1}, out);
+  out.clear();
+  teletype_erase_below(tty, out);
+  EXPECT_EQ(out, "\x1b[J");
+  EXPECT_EQ(row_of(tty, 0), "abc");
+  EXPECT_EQ(row_of(tty, 1), "d  ");
+  EXPECT_EQ(row_of(tty, 2), "   ");
+  EXPECT_EQ(tty.cursor, (Cell{1, 1}));
+}
+
 // A terminal as xterm behaves: a character in the last column leaves the cursor
 // there with the wrap pending, the next character wraps first; CR, BS and cursor
 // motion clear the pending wrap.
