@@ -1,0 +1,286 @@
+// tests/unit/windows/fake_console.cpp: the simulated console.
+#include "fake_console.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+#include "platform/console_api.h"
+#include "platform/console_windows.h"
+
+namespace calc::testing_console {
+namespace {
+
+HANDLE const input_id = reinterpret_cast<HANDLE>(0x11);
+HANDLE const output_id = reinterpret_cast<HANDLE>(0x22);
+
+struct Console {
+  FakeSetup setup;
+  std::vector<char> cells;  // buffer_rows * buffer_columns
+  SMALL_RECT window{};
+  COORD cursor{};
+  DWORD input_mode = 0;
+  DWORD output_mode = 0;
+  struct Pending {
+    INPUT_RECORD record;
+    int resize_columns;  // > 0: a resize applied when the record is read
+    int resize_rows;
+    bool snapshot;
+  };
+  std::vector<Snapshot> snapshots;
+  std::deque<Pending> records;
+  bool ended = false;
+  std::string stream;
+  std::size_t stream_next = 0;
+  std::string written;
+};
+Console console;
+
+int columns() { return console.setup.buffer_columns; }
+int rows() { return console.setup.buffer_rows; }
+char& cell(int x, int y) {
+  return console.cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns()) +
+                       static_cast<std::size_t>(x)];
+}
+
+void new_line() {
+  console.cursor.X = 0;
+  if (console.cursor.Y < rows() - 1) {
+    ++console.cursor.Y;
+    return;
+  }
+  std::move(console.cells.begin() + columns(), console.cells.end(), console.cells.begin());
+  std::fill(console.cells.end() - columns(), console.cells.end(), ' ');
+}
+
+void show(char c) {
+  const bool processed = (console.output_mode & ENABLE_PROCESSED_OUTPUT) != 0;
+  if (processed && c == '\r') {
+    console.cursor.X = 0;
+  } else if (processed && c == '\n') {
+    new_line();
+  } else if (processed && c == '\b') {
+    if (console.cursor.X > 0) --console.cursor.X;
+  } else if (processed && c == '\a') {
+  } else {
+    cell(console.cursor.X, console.cursor.Y) = c;
+    if (console.cursor.X < columns() - 1) {
+      ++console.cursor.X;
+    } else if ((console.output_mode & ENABLE_WRAP_AT_EOL_OUTPUT) != 0) {
+      new_line();
+    }  // else the cursor stays in the last column
+  }
+}
+
+void apply_resize(int new_columns, int new_rows) {
+  std::vector<char> cells(static_cast<std::size_t>(new_columns) * static_cast<std::size_t>(new_rows), ' ');
+  for (int y = 0; y < std::min(rows(), new_rows); ++y) {
+    for (int x = 0; x < std::min(columns(), new_columns); ++x) {
+      cells[static_cast<std::size_t>(y * new_columns + x)] = cell(x, y);
+    }
+  }
+  console.cells = std::move(cells);
+  console.setup.buffer_columns = console.setup.window_columns = new_columns;
+  console.setup.buffer_rows = console.setup.window_rows = new_rows;
+  console.window = {0, 0, static_cast<SHORT>(new_columns - 1), static_cast<SHORT>(new_rows - 1)};
+  console.cursor.X = static_cast<SHORT>(std::min<int>(console.cursor.X, new_columns - 1));
+  console.cursor.Y = static_cast<SHORT>(std::min<int>(console.cursor.Y, new_rows - 1));
+}
+
+void queue(const INPUT_RECORD& record) { console.records.push_back({record, 0, 0, false}); }
+
+}  // namespace
+
+void fake_reset(const FakeSetup& setup) {
+  platform::console_close();
+  console = Console{};
+  console.setup = setup;
+  console.cells.assign(static_cast<std::size_t>(setup.buffer_columns) * static_cast<std::size_t>(setup.buffer_rows),
+                       ' ');
+  console.window = {0, static_cast<SHORT>(setup.window_top), static_cast<SHORT>(setup.window_columns - 1),
+                    static_cast<SHORT>(setup.window_top + setup.window_rows - 1)};
+  console.cursor = setup.cursor;
+  console.input_mode = setup.input_mode;
+  console.output_mode = setup.output_mode;
+}
+
+void fake_key(WORD virtual_key, wchar_t character, DWORD control, WORD repeat) {
+  INPUT_RECORD record{};
+  record.EventType = KEY_EVENT;
+  KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+  key.bKeyDown = TRUE;
+  key.wRepeatCount = repeat;
+  key.wVirtualKeyCode = virtual_key;
+  key.uChar.UnicodeChar = character;
+  key.dwControlKeyState = control;
+  queue(record);
+  key.bKeyDown = FALSE;
+  key.wRepeatCount = 1;
+  queue(record);
+}
+
+void fake_type(std::string_view text) {
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    const WORD vk = u >= 'a' && u <= 'z' ? static_cast<WORD>(u - 'a' + 'A') : u == '\r' ? VK_RETURN : u;
+    fake_key(vk, static_cast<wchar_t>(u));
+  }
+}
+
+void fake_virtual(WORD virtual_key) { fake_key(virtual_key, 0); }
+
+void fake_resize(int new_columns, int new_rows) {
+  INPUT_RECORD record{};
+  record.EventType = WINDOW_BUFFER_SIZE_EVENT;
+  record.Event.WindowBufferSizeEvent.dwSize = {static_cast<SHORT>(new_columns), static_cast<SHORT>(new_rows)};
+  console.records.push_back({record, new_columns, new_rows, false});
+}
+
+void fake_snapshot() { console.records.push_back({INPUT_RECORD{}, 0, 0, true}); }
+
+const std::vector<Snapshot>& fake_snapshots() { return console.snapshots; }
+
+void fake_end_input() { console.ended = true; }
+
+void fake_stream(std::string_view bytes) {
+  console.setup.input_console = false;
+  console.stream = bytes;
+  console.stream_next = 0;
+}
+
+std::string fake_row(int row) {
+  std::string text;
+  for (int x = console.window.Left; x <= console.window.Right; ++x) text += cell(x, console.window.Top + row);
+  return text;
+}
+
+COORD fake_cursor() {
+  return {static_cast<SHORT>(console.cursor.X - console.window.Left),
+          static_cast<SHORT>(console.cursor.Y - console.window.Top)};
+}
+
+DWORD fake_input_mode() { return console.input_mode; }
+DWORD fake_output_mode() { return console.output_mode; }
+const std::string& fake_written() { return console.written; }
+
+}  // namespace calc::testing_console
+
+namespace calc::platform::console_api {
+
+using testing_console::console;
+using testing_console::input_id;
+using testing_console::output_id;
+
+HANDLE input_handle() { return input_id; }
+HANDLE output_handle() { return output_id; }
+
+bool get_mode(HANDLE handle, DWORD& mode) {
+  if (handle == input_id && console.setup.input_console) {
+    mode = console.input_mode;
+    return true;
+  }
+  if (handle == output_id && console.setup.output_console) {
+    mode = console.output_mode;
+    return true;
+  }
+  return false;
+}
+
+bool set_mode(HANDLE handle, DWORD mode) {
+  if (handle == input_id && console.setup.input_console) {
+    console.input_mode = mode;
+    return true;
+  }
+  if (handle == output_id && console.setup.output_console) {
+    console.output_mode = mode;
+    return true;
+  }
+  return false;
+}
+
+bool screen_info(CONSOLE_SCREEN_BUFFER_INFO& info) {
+  if (!console.setup.output_console) return false;
+  info = {};
+  info.dwSize = {static_cast<SHORT>(console.setup.buffer_columns), static_cast<SHORT>(console.setup.buffer_rows)};
+  info.dwCursorPosition = console.cursor;
+  info.srWindow = console.window;
+  info.wAttributes = 7;
+  return true;
+}
+
+bool set_cursor(COORD position) {
+  if (position.X < 0 || position.Y < 0 || position.X >= console.setup.buffer_columns ||
+      position.Y >= console.setup.buffer_rows) {
+    ADD_FAILURE() << "cursor placed off the buffer: " << position.X << "," << position.Y;
+    return false;
+  }
+  console.cursor = position;
+  return true;
+}
+
+bool set_window(const SMALL_RECT& window) {
+  if (window.Top < 0 || window.Bottom >= console.setup.buffer_rows) {
+    ADD_FAILURE() << "window placed off the buffer";
+    return false;
+  }
+  console.window = window;
+  return true;
+}
+
+bool fill_blank(COORD start, DWORD length, WORD) {
+  std::size_t at = static_cast<std::size_t>(start.Y) * static_cast<std::size_t>(console.setup.buffer_columns) +
+                   static_cast<std::size_t>(start.X);
+  for (DWORD i = 0; i < length && at < console.cells.size(); ++i) console.cells[at++] = ' ';
+  return true;
+}
+
+bool read_char(COORD position, char& c) {
+  if (position.X >= console.setup.buffer_columns || position.Y >= console.setup.buffer_rows) return false;
+  c = testing_console::cell(position.X, position.Y);
+  return true;
+}
+
+bool write(const char* data, DWORD size) {
+  console.written.append(data, size);
+  if (console.setup.output_console) {
+    for (DWORD i = 0; i < size; ++i) testing_console::show(data[i]);
+  }
+  return true;
+}
+
+DWORD read(char* data, DWORD size) {
+  const std::size_t n = std::min<std::size_t>(size, console.stream.size() - console.stream_next);
+  std::copy_n(console.stream.data() + console.stream_next, n, data);
+  console.stream_next += n;
+  return static_cast<DWORD>(n);
+}
+
+DWORD read_events(INPUT_RECORD* records, DWORD size) {
+  while (!console.records.empty() && console.records.front().snapshot) {
+    console.records.pop_front();
+    testing_console::Snapshot shot{{}, testing_console::fake_cursor()};
+    for (int r = 0; r <= console.window.Bottom - console.window.Top; ++r) {
+      std::string row = testing_console::fake_row(r);
+      row.erase(row.find_last_not_of(' ') + 1);
+      shot.rows.push_back(row);
+    }
+    console.snapshots.push_back(shot);
+  }
+  if (console.records.empty()) {
+    if (!console.ended) ADD_FAILURE() << "the console was read past the queued input";
+    return 0;
+  }
+  // One record at a time, so that a resize takes effect when it is read.
+  static_cast<void>(size);
+  const auto next = console.records.front();
+  console.records.pop_front();
+  if (next.resize_columns > 0) testing_console::apply_resize(next.resize_columns, next.resize_rows);
+  records[0] = next.record;
+  return 1;
+}
+
+UINT input_code_page() { return console.setup.code_page; }
+
+}  // namespace calc::platform::console_api

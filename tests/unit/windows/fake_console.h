@@ -1,0 +1,72 @@
+// tests/unit/windows/fake_console.h: a simulated Windows console behind
+// platform/console_api.h, for the console layer's tests. It behaves as the classic
+// console does: a screen buffer with a window on it, processed output whose line
+// feed also returns the carriage, a wrap at the buffer's right edge only while
+// ENABLE_WRAP_AT_EOL_OUTPUT is set, a scroll at the buffer's bottom, a window that
+// never moves by itself, and a queue of input records.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace calc::testing_console {
+
+struct FakeSetup {
+  int window_columns = 40;
+  int window_rows = 8;
+  int buffer_columns = 40;  ///< at least window_columns
+  int buffer_rows = 8;      ///< at least window_rows
+  int window_top = 0;       ///< the buffer row at the window's top
+  COORD cursor{0, 0};       ///< in buffer coordinates
+  bool input_console = true;
+  bool output_console = true;
+  DWORD input_mode = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                     ENABLE_INSERT_MODE | ENABLE_QUICK_EDIT_MODE | ENABLE_EXTENDED_FLAGS;
+  DWORD output_mode = ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
+  UINT code_page = 437;
+};
+
+/// A new console (blank buffer, empty queue); the console layer is closed first,
+/// so that the next screen_open starts on this console.
+void fake_reset(const FakeSetup& setup);
+
+/// Queues a key press and its release; `control` is dwControlKeyState.
+void fake_key(WORD virtual_key, wchar_t character, DWORD control = 0, WORD repeat = 1);
+/// Queues one press per character of text (ASCII), as typed.
+void fake_type(std::string_view text);
+/// Queues the keys of the editor's extended codes by their virtual keys.
+void fake_virtual(WORD virtual_key);
+/// Queues a resize: when it is read, window and buffer take the new size (the
+/// buffer's cells stay where they are) and a WINDOW_BUFFER_SIZE_EVENT comes.
+void fake_resize(int columns, int rows);
+/// Queues a look at the window: when the program asks for the record after it, it
+/// has handled every key before it and waits; the window's rows (trailing blanks
+/// dropped) and the cursor are kept for fake_snapshots.
+void fake_snapshot();
+struct Snapshot {
+  std::vector<std::string> rows;
+  COORD cursor;
+};
+const std::vector<Snapshot>& fake_snapshots();
+
+/// After the queued records the console gives none (read_events fails) instead of
+/// failing the test.
+void fake_end_input();
+
+/// Standard input as a byte stream instead of a console.
+void fake_stream(std::string_view bytes);
+
+/// One row of the window, all its columns.
+std::string fake_row(int row);
+/// The cursor, counted from the window's top-left.
+COORD fake_cursor();
+/// The current modes.
+DWORD fake_input_mode();
+DWORD fake_output_mode();
+/// Every byte written to standard output so far.
+const std::string& fake_written();
+
+}  // namespace calc::testing_console
