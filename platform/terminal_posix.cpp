@@ -223,7 +223,9 @@ Wait read_some(int ms) {
     input_ended = true;
     return Wait::ended;
   }
-  std::array<char, 256> buffer;
+  // As much as the terminal holds (4096 bytes): the bytes of a paste arrive together,
+  // so a CR LF inside it stays one Enter.
+  std::array<char, 4096> buffer;
   const ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
   if (n < 0 && errno == EINTR) return Wait::interrupted;
   if (n <= 0) {
@@ -321,7 +323,8 @@ void screen_open() {
 bool screen_keys_from_terminal() { return keys_from_terminal; }
 
 int screen_take_text(char* out, int max) {
-  if (resumed != 0 || decoder.state != DecoderState::ground || max <= 0) return 0;
+  // Not past an event: a resize or a continue comes before the keys behind it.
+  if (resumed != 0 || resized != 0 || decoder.state != DecoderState::ground || max <= 0) return 0;
   const std::size_t left = std::min(input.size() - input_next, static_cast<std::size_t>(max));
   const std::size_t n = printable_run(input.data() + input_next, left);
   if (n == 0) return 0;
