@@ -59,9 +59,9 @@ for program in "$work"/root/usr/bin/*; do
   if readelf -d "$program" | grep -q NEEDED; then ok; else fail "$program is not linked dynamically"; fi
 done
 
-# lintian's errors and warnings; information tags are not failures.
-tags=$(lintian --fail-on none "$deb" 2>/dev/null | grep -E '^[EW]: ' || true)
-if [ -n "$tags" ]; then fail "lintian:"; echo "$tags"; else ok; fi
+# lintian fails on an error or a warning (or when it cannot run); information
+# tags are no failures.
+if report=$(lintian --fail-on error,warning "$deb" 2>&1); then ok; else fail "lintian:"; echo "$report"; fi
 
 echo "install: $passed passed, $failed failed"
 [ $failed -eq 0 ]
