@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The Windows zip as a user gets it: zip_test.sh <wine-run> <build dir>
+#   - cpack -G ZIP makes it, with one folder holding velmina.exe, velmora.exe,
+#     README.md and LICENSE, and nothing else;
+#   - the programs need no DLL beyond the system's;
+#   - unpacked, both programs run a short session under wine, byte for byte.
+set -u
+wine_run=$1
+build=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
+
+if ! cpack -G ZIP -B "$work/out" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log"
+  fail "cpack -G ZIP"
+  exit 1
+fi
+zip=$(find "$work/out" -maxdepth 1 -name '*.zip' | head -n 1)
+[[ -n $zip ]] || { fail "no zip made"; exit 1; }
+folder=$(basename "$zip" .zip)
+
+listing=$(cd "$work" && cmake -E tar tf "$zip" | sort)
+expected=$(printf '%s\n' "$folder/LICENSE" "$folder/README.md" "$folder/velmina.exe" "$folder/velmora.exe")
+if [[ $listing == "$expected" ]]; then
+  echo "ok: the zip holds both programs, README.md and LICENSE"
+else
+  fail "zip contents"; echo "--- expected"; echo "$expected"; echo "--- actual"; echo "$listing"
+fi
+
+(cd "$work" && cmake -E tar xf "$zip")
+objdump=$(command -v x86_64-w64-mingw32-objdump)
+for exe in velmina.exe velmora.exe; do
+  program=$work/$folder/$exe
+  [[ -f $program ]] || continue
+  if [[ -n $objdump ]]; then
+    dlls=$("$objdump" -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+    others=$(grep -vxE 'kernel32\.dll|msvcrt\.dll|advapi32\.dll|user32\.dll|ntdll\.dll' <<<"$dlls")
+    if [[ -z $others ]]; then
+      echo "ok: $exe needs only system DLLs ($(echo $dlls))"
+    else
+      fail "$exe needs $(echo $others)"
+    fi
+  fi
+  actual=$(printf '1+2\nquit\n' | "$wine_run" "$program" | od -An -c)
+  want=$(printf 'READY\r\nD>1+2\r\n                     3 (0x00000003)\r\nD>quit\r\n' | od -An -c)
+  if [[ $actual == "$want" ]]; then
+    echo "ok: $exe from the zip runs a session"
+  else
+    fail "$exe from the zip"; echo "$actual"
+  fi
+done
+
+echo "$failures failed"
+[[ $failures -eq 0 ]]
