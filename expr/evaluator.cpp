@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "expr/scanner.h"
+#include "numeric/extended.h"
 #include "numeric/functions.h"
-#include "platform/fpu.h"
 #include "shell/status.h"
 
 namespace calc::expr {
@@ -17,25 +17,16 @@ double parse_or();
 // A binary operation with 64-bit mantissas, rounded to double at once. Invalid,
 // divide-by-zero and overflow raised by it (overflow shows in the rounding) end
 // the line with error 3.
-// The fault flags are clear on entry: evaluate_line lowers them, and no other code
-// of a line raises them on the unit this arithmetic runs on.
 double arithmetic(char op, double a, double b) {
-  const long double x = a;
-  const long double y = b;
-  long double exact;
+  numeric::Rounded r{};
   switch (op) {
-    case '+': exact = x + y; break;
-    case '-': exact = x - y; break;
-    case '*': exact = x * y; break;
-    default: exact = x / y; break;
+    case '+': r = numeric::extended_add(a, b); break;
+    case '-': r = numeric::extended_subtract(a, b); break;
+    case '*': r = numeric::extended_multiply(a, b); break;
+    default: r = numeric::extended_divide(a, b); break;
   }
-  // The volatile store keeps the rounding, where an overflow shows, ahead of the test.
-  volatile double rounded = static_cast<double>(exact);
-  if (platform::fpu_faulted()) {
-    status = status_arith;
-    platform::fpu_clear();
-  }
-  return rounded;
+  if (r.faults != 0) status = status_arith;
+  return r.value;
 }
 
 // Takes the next token where an operand must follow; at none, status 2 unless an
@@ -198,7 +189,6 @@ std::uint32_t bitwise_word(double v) {
 }
 
 double evaluate_line(std::string_view text) {
-  platform::fpu_clear();
   token_kind = token_end;
   token_value = 0.0;
   start_scan(text);

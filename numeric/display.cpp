@@ -26,11 +26,6 @@ constexpr double signed_upper = 2147483648.0;   // 2^31
 constexpr double signed_lower = -2147483649.0;  // -(2^31 + 1)
 constexpr double unsigned_upper = 4294967296.0;  // 2^32
 
-bool below_tolerance(double fraction) {
-  // In long double: the double nearest 10^-12 lies below the tolerance.
-  return static_cast<long double>(fraction) < fraction_tolerance;
-}
-
 char* put(char* out, std::string_view text) {
   for (const char c : text) *out++ = c;
   return out;
@@ -120,10 +115,10 @@ void print_result(double x) {
   // to a 15-place decimal rounds back to that decimal), so round15(|x|) after the
   // snap below is |rounded| whether x was replaced or kept.
   const double rounded = round15(x);
-  if (below_tolerance(rounded - std::trunc(rounded))) x = rounded;
+  if (below_fraction_tolerance(rounded - std::trunc(rounded))) x = rounded;
   const double magnitude15 = std::fabs(rounded);
   const double whole = std::trunc(magnitude15);
-  const bool fractional = !below_tolerance(magnitude15 - whole);
+  const bool fractional = !below_fraction_tolerance(magnitude15 - whole);
 
   std::array<char, 80> line{};
   char* p = line.data() + format_decimal_field(x, line.data());

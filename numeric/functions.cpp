@@ -5,14 +5,12 @@
 #include <cfloat>
 #include <cmath>
 
+#include "numeric/extended.h"
 #include "numeric/round15.h"
 #include "shell/status.h"
 
 namespace calc::numeric {
 namespace {
-
-// pi rounded to 64 significant bits: C90FDAA22168C235 * 2^-62.
-constexpr long double pi_extended = 0xC90FDAA22168C235p-62L;
 
 // Beyond 2^27 radians the sine, cosine and tangent have lost precision.
 constexpr double trigonometric_limit = 134217728.0;
@@ -20,18 +18,18 @@ constexpr double trigonometric_limit = 134217728.0;
 bool in_degrees() { return angle_mode == 0; }
 
 // Degrees to radians for COS, SIN and TAN: divided first, multiplied second, with
-// 64-bit mantissas, then rounded to double.
+// 64-bit mantissas, then rounded to double. Neither conversion can fault on a
+// finite argument, and an infinite or NaN one comes only from a line that has
+// failed already.
 double angle_to_radians(double x) {
   if (!in_degrees()) return x;
-  const volatile long double r = (static_cast<long double>(x) / 180.0L) * pi_extended;
-  return static_cast<double>(r);
+  return extended_degrees_to_radians(x).value;
 }
 
 // Radians to the current unit for ACS, ASN and ATN.
 double radians_to_angle(double r) {
   if (!in_degrees()) return r;
-  const volatile long double a = (static_cast<long double>(r) / pi_extended) * 180.0L;
-  return static_cast<double>(a);
+  return extended_radians_to_degrees(r).value;
 }
 
 double fail() {
@@ -78,15 +76,15 @@ double f_sin(double x) {
 double f_tan(double x) {
   if (in_degrees()) {
     // An odd multiple of 90 degrees has no tangent.
-    const volatile long double shifted = static_cast<long double>(x) - 90.0L;
-    if (std::fmod(static_cast<double>(shifted), 180.0) == 0.0) return fail();
+    const double shifted = extended_subtract(x, 90.0).value;
+    if (std::fmod(shifted, 180.0) == 0.0) return fail();
     double r;
     if (!trigonometric_argument(x, r)) return 0.0;
     return std::tan(r);
   }
   double r;
   if (!trigonometric_argument(x, r)) return 0.0;
-  if (static_cast<long double>(std::fabs(std::cos(r))) < fraction_tolerance) return fail();
+  if (below_fraction_tolerance(std::fabs(std::cos(r)))) return fail();
   return std::tan(r);
 }
 

@@ -4,8 +4,10 @@
 
 namespace calc::numeric {
 
-/// 10^-12 with a 64-bit mantissa. The double nearest 10^-12 lies just below it.
-inline constexpr long double fraction_tolerance = 1e-12L;
+/// True when x is below 10^-12 with a 64-bit mantissa (0x8.CBCCC096F5088CCp-43).
+/// The double nearest 10^-12 lies just below that and the next double above it, so
+/// the test is exactly x <= the double nearest 10^-12.
+constexpr bool below_fraction_tolerance(double x) { return x <= 0x1.19799812dea11p-40; }
 
 /// x rounded half away from zero on its exact decimal expansion, at the 15th
 /// significant digit when |x| >= 1 and at the 15th decimal place below 1, then read

@@ -1,0 +1,356 @@
+// numeric/extended.cpp: 64-bit-mantissa arithmetic on integers, rounded to double.
+//
+// A value is a sign, a kind and, when finite and nonzero, a significand with its
+// top bit set times a power of two. Sums, products and quotients of two such
+// values are formed exactly (or exactly enough: with a sticky bit for what lies
+// below the rounding bit) in 128 bits, then rounded to 64 bits. The exponent is a
+// plain int: from double operands, and from 180 and pi, no step comes near the
+// limits of a 15-bit exponent, so a 64-bit-mantissa unit never overflows or
+// underflows before its result is stored as a double, and neither does this code.
+#include "numeric/extended.h"
+
+#include <bit>
+#include <cstdint>
+#include <utility>
+
+namespace calc::numeric {
+namespace {
+
+using u64 = std::uint64_t;
+
+constexpr u64 top_bit = u64{1} << 63;
+constexpr u64 quiet_bit = u64{1} << 62;  // of a NaN's 64-bit significand
+constexpr u64 low_32 = 0xFFFFFFFFu;
+
+enum class Kind : std::uint8_t { zero, finite, infinite, nan };
+
+struct Extended {
+  Kind kind;
+  bool negative;
+  int exponent;      // finite: the value is significand * 2^exponent
+  u64 significand;   // finite: top bit set; NaN: top bit, quiet bit and payload
+};
+
+// The NaN an invalid operation gives: negative, quiet, no payload.
+constexpr Extended default_nan{Kind::nan, true, 0, top_bit | quiet_bit};
+
+struct Wide {
+  u64 high;
+  u64 low;
+};
+
+Wide multiply_wide(u64 a, u64 b) {
+  const u64 a0 = a & low_32, a1 = a >> 32, b0 = b & low_32, b1 = b >> 32;
+  const u64 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  const u64 middle = (p00 >> 32) + (p01 & low_32) + (p10 & low_32);
+  return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & low_32)};
+}
+
+// (high * 2^64 + low) / divisor for high < divisor and a divisor with its top bit
+// set: the quotient fits 64 bits. Long division in 32-bit digits, each digit
+// estimated from the divisor's top digit and corrected at most twice.
+u64 divide_wide(u64 high, u64 low, u64 divisor, u64& remainder) {
+  constexpr u64 base = u64{1} << 32;
+  const u64 d1 = divisor >> 32, d0 = divisor & low_32;
+  const u64 n1 = low >> 32, n0 = low & low_32;
+
+  u64 q1 = high / d1;
+  u64 r = high - q1 * d1;
+  while (q1 >= base || q1 * d0 > ((r << 32) | n1)) {
+    --q1;
+    r += d1;
+    if (r >= base) break;
+  }
+  const u64 middle = (high << 32) + n1 - q1 * divisor;  // modulo 2^64: the true value
+
+  u64 q0 = middle / d1;
+  r = middle - q0 * d1;
+  while (q0 >= base || q0 * d0 > ((r << 32) | n0)) {
+    --q0;
+    r += d1;
+    if (r >= base) break;
+  }
+  remainder = (middle << 32) + n0 - q0 * divisor;
+  return (q1 << 32) | q0;
+}
+
+// The finite value significand * 2^exponent plus a part below its last bit:
+// exactly half of it when round_bit is set and sticky is not, more than half when
+// both are, less than half (and nonzero with sticky) when round_bit is clear.
+Extended round_64(bool negative, int exponent, u64 significand, bool round_bit, bool sticky) {
+  if (round_bit && (sticky || (significand & 1) != 0)) {
+    ++significand;
+    if (significand == 0) {  // carried out: 2^64
+      significand = top_bit;
+      ++exponent;
+    }
+  }
+  return {Kind::finite, negative, exponent, significand};
+}
+
+// 128 bits (high nonzero or low nonzero) times 2^exponent, plus a sticky part
+// below them, normalised and rounded.
+Extended round_wide(bool negative, int exponent, Wide w, bool sticky) {
+  int shift = std::countl_zero(w.high);
+  if (w.high == 0) shift = 64 + std::countl_zero(w.low);
+  if (shift >= 64) {
+    w.high = w.low << (shift - 64);
+    w.low = 0;
+  } else if (shift > 0) {
+    w.high = (w.high << shift) | (w.low >> (64 - shift));
+    w.low <<= shift;
+  }
+  // Bits shifted in from below are the sticky part's: at least 64 places under
+  // the rounding bit, so taking them as zeros changes no rounding.
+  return round_64(negative, exponent + 64 - shift, w.high, (w.low & top_bit) != 0,
+                  (w.low << 1) != 0 || sticky);
+}
+
+// An operand: exact; a signalling NaN is made quiet and raises invalid, as it
+// does when loaded.
+Extended from_double(double x, unsigned& faults) {
+  const u64 bits = std::bit_cast<u64>(x);
+  const bool negative = (bits >> 63) != 0;
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const u64 fraction = bits & ((u64{1} << 52) - 1);
+  if (biased == 0x7FF) {
+    if (fraction == 0) return {Kind::infinite, negative, 0, 0};
+    if ((fraction & (u64{1} << 51)) == 0) faults |= fault_invalid;
+    return {Kind::nan, negative, 0, top_bit | quiet_bit | (fraction << 11)};
+  }
+  if (biased == 0) {
+    if (fraction == 0) return {Kind::zero, negative, 0, 0};
+    const int shift = std::countl_zero(fraction);
+    return {Kind::finite, negative, -1074 - shift, fraction << shift};
+  }
+  return {Kind::finite, negative, biased - 1075 - 11, (fraction | (u64{1} << 52)) << 11};
+}
+
+// The NaN operand that passes through: the larger significand, the positive one
+// of two equal significands.
+Extended propagate_nan(const Extended& a, const Extended& b) {
+  if (a.kind != Kind::nan) return b;
+  if (b.kind != Kind::nan) return a;
+  if (a.significand != b.significand) return a.significand > b.significand ? a : b;
+  return a.negative ? b : a;
+}
+
+Extended add(Extended a, Extended b, unsigned& faults) {
+  if (a.kind == Kind::nan || b.kind == Kind::nan) return propagate_nan(a, b);
+  if (a.kind == Kind::infinite) {
+    if (b.kind == Kind::infinite && a.negative != b.negative) {
+      faults |= fault_invalid;
+      return default_nan;
+    }
+    return a;
+  }
+  if (b.kind == Kind::infinite) return b;
+  if (a.kind == Kind::zero) {
+    // -0 + -0 is -0; any other sum of zeros is +0.
+    if (b.kind == Kind::zero) return {Kind::zero, a.negative && b.negative, 0, 0};
+    return b;
+  }
+  if (b.kind == Kind::zero) return a;
+
+  // a the larger in magnitude; b aligned under it in 128 bits.
+  if (b.exponent > a.exponent || (b.exponent == a.exponent && b.significand > a.significand)) {
+    std::swap(a, b);
+  }
+  const int distance = a.exponent - b.exponent;
+  Wide small{0, 0};
+  bool sticky = false;
+  if (distance == 0) {
+    small.high = b.significand;
+  } else if (distance < 64) {
+    small = {b.significand >> distance, b.significand << (64 - distance)};
+  } else if (distance == 64) {
+    small.low = b.significand;
+  } else if (distance < 128) {
+    small.low = b.significand >> (distance - 64);
+    sticky = (b.significand << (128 - distance)) != 0;
+  } else {
+    sticky = true;
+  }
+
+  Wide w{a.significand, 0};
+  int exponent = a.exponent - 64;
+  if (a.negative == b.negative) {
+    w.low = small.low;  // w.low was 0
+    const u64 high = w.high + small.high;
+    if (high < w.high) {  // carry: 2^128 and up, one place right
+      sticky = sticky || (w.low & 1) != 0;
+      w.low = (w.low >> 1) | (high << 63);
+      w.high = (high >> 1) | top_bit;
+      ++exponent;
+    } else {
+      w.high = high;
+    }
+    return round_wide(a.negative, exponent, w, sticky);
+  }
+
+  // A part under the last bit is subtracted as one more unit, and what is left
+  // of that unit stays a nonzero part under the last bit.
+  // Taking small.low and that unit (at most 2^64 together) from a zero low half
+  // borrows one from the high half unless both are 0.
+  const u64 unit = sticky ? 1 : 0;
+  const u64 borrow = (small.low != 0 || sticky) ? 1 : 0;
+  w.low = 0 - small.low - unit;
+  w.high = w.high - small.high - borrow;
+  if (w.high == 0 && w.low == 0 && !sticky) return {Kind::zero, false, 0, 0};  // x - x is +0
+  return round_wide(a.negative, exponent, w, sticky);
+}
+
+Extended multiply(const Extended& a, const Extended& b, unsigned& faults) {
+  if (a.kind == Kind::nan || b.kind == Kind::nan) return propagate_nan(a, b);
+  const bool negative = a.negative != b.negative;
+  if (a.kind == Kind::infinite || b.kind == Kind::infinite) {
+    if (a.kind == Kind::zero || b.kind == Kind::zero) {
+      faults |= fault_invalid;
+      return default_nan;
+    }
+    return {Kind::infinite, negative, 0, 0};
+  }
+  if (a.kind == Kind::zero || b.kind == Kind::zero) return {Kind::zero, negative, 0, 0};
+  return round_wide(negative, a.exponent + b.exponent, multiply_wide(a.significand, b.significand),
+                    false);
+}
+
+Extended divide(const Extended& a, const Extended& b, unsigned& faults) {
+  if (a.kind == Kind::nan || b.kind == Kind::nan) return propagate_nan(a, b);
+  const bool negative = a.negative != b.negative;
+  if (a.kind == Kind::infinite) {
+    if (b.kind == Kind::infinite) {
+      faults |= fault_invalid;
+      return default_nan;
+    }
+    return {Kind::infinite, negative, 0, 0};  // inf / 0 included, with no fault
+  }
+  if (b.kind == Kind::infinite) return {Kind::zero, negative, 0, 0};
+  if (b.kind == Kind::zero) {
+    if (a.kind == Kind::zero) {
+      faults |= fault_invalid;
+      return default_nan;
+    }
+    faults |= fault_divide_by_zero;
+    return {Kind::infinite, negative, 0, 0};
+  }
+  if (a.kind == Kind::zero) return {Kind::zero, negative, 0, 0};
+
+  const u64 n = a.significand, d = b.significand;
+  u64 remainder = 0;
+  if (n >= d) {
+    // n * 2^64 / d = 2^64 + q with q = (n - d) * 2^64 / d: 65 bits, the last one
+    // is the rounding bit.
+    const u64 q = divide_wide(n - d, 0, d, remainder);
+    return round_64(negative, a.exponent - b.exponent - 63, top_bit | (q >> 1), (q & 1) != 0,
+                    remainder != 0);
+  }
+  // 64 bits of quotient; the rounding bit and the sticky part from the remainder.
+  const u64 q = divide_wide(n, 0, d, remainder);
+  const bool at_least_half = remainder >= d - remainder;
+  return round_64(negative, a.exponent - b.exponent - 64, q, at_least_half,
+                  at_least_half ? remainder != d - remainder : remainder != 0);
+}
+
+// Stored as a double: rounded once more, to 53 bits or to the subnormal bits.
+Rounded to_double(const Extended& x, unsigned faults) {
+  const u64 sign = x.negative ? top_bit : 0;
+  switch (x.kind) {
+    case Kind::zero:
+      return {std::bit_cast<double>(sign), faults};
+    case Kind::infinite:
+      return {std::bit_cast<double>(sign | (u64{0x7FF} << 52)), faults};
+    case Kind::nan:
+      return {std::bit_cast<double>(sign | (u64{0x7FF} << 52) | ((x.significand >> 11) & ((u64{1} << 52) - 1))),
+              faults};
+    case Kind::finite:
+      break;
+  }
+  const int exponent = x.exponent + 63;  // of the leading bit
+  if (exponent > 1023) {
+    return {std::bit_cast<double>(sign | (u64{0x7FF} << 52)), faults | fault_overflow};
+  }
+  // Bits dropped below the last one kept: 11 for a normal result, more below 2^-1022.
+  const int dropped = exponent >= -1022 ? 11 : 11 + (-1022 - exponent);
+  u64 kept = 0;
+  if (dropped < 64) {
+    kept = x.significand >> dropped;
+    const u64 rest = x.significand & ((u64{1} << dropped) - 1);
+    const u64 half = u64{1} << (dropped - 1);
+    if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
+  } else if (dropped == 64 && x.significand > top_bit) {
+    kept = 1;  // above half the smallest subnormal; exactly half goes to the even 0
+  }
+  if (exponent < -1022) {
+    // A subnormal, or the smallest normal when rounding carried into bit 52.
+    return {std::bit_cast<double>(sign | kept), faults};
+  }
+  int biased = exponent + 1023;
+  if (kept == (u64{1} << 53)) {
+    kept >>= 1;
+    ++biased;
+    if (biased > 2046) {
+      return {std::bit_cast<double>(sign | (u64{0x7FF} << 52)), faults | fault_overflow};
+    }
+  }
+  return {std::bit_cast<double>(sign | (static_cast<u64>(biased) << 52) | (kept & ((u64{1} << 52) - 1))),
+          faults};
+}
+
+// pi with a 64-bit mantissa: C90FDAA22168C235 * 2^-62.
+constexpr Extended pi_64{Kind::finite, false, -62, 0xC90FDAA22168C235u};
+constexpr Extended one_eighty{Kind::finite, false, 7 - 63, u64{180} << 56};
+
+}  // namespace
+
+// Each step's faults are collected in order; the value is rounded once they are in.
+Rounded extended_add(double a, double b) {
+  unsigned faults = 0;
+  const Extended x = from_double(a, faults);
+  const Extended y = from_double(b, faults);
+  const Extended sum = add(x, y, faults);
+  return to_double(sum, faults);
+}
+
+Rounded extended_subtract(double a, double b) {
+  unsigned faults = 0;
+  const Extended x = from_double(a, faults);
+  Extended y = from_double(b, faults);
+  if (y.kind != Kind::nan) y.negative = !y.negative;  // a NaN passes on as it is
+  const Extended difference = add(x, y, faults);
+  return to_double(difference, faults);
+}
+
+Rounded extended_multiply(double a, double b) {
+  unsigned faults = 0;
+  const Extended x = from_double(a, faults);
+  const Extended y = from_double(b, faults);
+  const Extended product = multiply(x, y, faults);
+  return to_double(product, faults);
+}
+
+Rounded extended_divide(double a, double b) {
+  unsigned faults = 0;
+  const Extended x = from_double(a, faults);
+  const Extended y = from_double(b, faults);
+  const Extended quotient = divide(x, y, faults);
+  return to_double(quotient, faults);
+}
+
+Rounded extended_degrees_to_radians(double x) {
+  unsigned faults = 0;
+  const Extended degrees = from_double(x, faults);
+  const Extended turns = divide(degrees, one_eighty, faults);
+  const Extended radians = multiply(turns, pi_64, faults);
+  return to_double(radians, faults);
+}
+
+Rounded extended_radians_to_degrees(double r) {
+  unsigned faults = 0;
+  const Extended radians = from_double(r, faults);
+  const Extended turns = divide(radians, pi_64, faults);
+  const Extended degrees = multiply(turns, one_eighty, faults);
+  return to_double(degrees, faults);
+}
+
+}  // namespace calc::numeric
