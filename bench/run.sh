@@ -2,6 +2,8 @@
 # Times velmina against its peers on the same piped work and prints one table:
 # the median wall time of RUNS runs, the ratio to the floor program (read a line,
 # convert a number, print a line) and to velmina, and the peak resident memory.
+# Ends with a check: on both 100,000-line workloads velmina takes at most 1.5 times
+# the floor program's time, else the exit code is 1.
 # Usage: bench/run.sh [RUNS]   (default 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,12 +51,14 @@ for line in sys.stdin: print(eval(line))'
 
 
 printf '%-34s %9s %9s %11s %9s\n' workload seconds vs-floor vs-velmina peak-KiB
+checks=()  # "title ratio" of the workloads held to the limit
 section() {  # title floor-input velmina-input; then rows "name|input|command..."
   local title=$1 floor_in=$2 velmina_in=$3
   shift 3
   local floor velmina t m
   read -r floor m < <(measure "$runs" "$floor_in" "$bin/bench/floor")
   read -r velmina _ < <(measure "$runs" "$velmina_in" "$bin/velmina")
+  checks+=("$title $(awk -v a="$velmina" -v b="$floor" 'BEGIN{printf "%.2f", a/b}')")
   printf '%-34s %9.4f %9s %11s %9d\n' "$title: floor" "$floor" 1.00x - "$m"
   local row name input
   for row in "$@"; do
@@ -84,9 +88,24 @@ section "functions" "$work/func.floor" "$work/func.velmina" \
   "bc -l|$work/func.bc|bc -l" \
   "calc -q -p|$work/func.calc|calc -q -p" \
   "python3|$work/func.py|python_loop"
+limited=("${checks[@]}")
 runs=$((runs * 20))  # start-up is short: more runs for a steady median
 section "start-up and quit" "$work/empty" "$work/quit" \
   "velmina|$work/quit|$bin/velmina" \
   "bc -l|$work/quit|bc -l" \
   "calc -q -p|$work/quit|calc -q -p" \
   "python3|$work/empty|python_loop"
+
+# velmina against the floor on the two 100,000-line workloads.
+limit=1.5
+failed=0
+for check in "${limited[@]}"; do
+  read -r title ratio <<<"$check"
+  if awk -v r="$ratio" -v l="$limit" 'BEGIN{exit !(r > l)}'; then
+    echo "too slow: $title takes ${ratio}x the floor's time, above ${limit}x"
+    failed=1
+  else
+    echo "within ${limit}x: $title at ${ratio}x the floor's time"
+  fi
+done
+exit "$failed"

@@ -10,6 +10,7 @@
 #include "numeric/extended.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -297,6 +298,90 @@ Rounded to_double(const Extended& x, unsigned faults) {
           faults};
 }
 
+// The common case first: normal operands and a normal result that is no power of
+// two, below the top binade. There the double the hardware rounds to once, and
+// the exact result's distance from it, tell whether 64 bits round the exact
+// result onto the midpoint between that double and a neighbour; only then does
+// the second rounding (to the even neighbour) give another double, one unit away.
+// Everything else takes the general way above.
+constexpr u64 fraction_bits = (u64{1} << 52) - 1;
+constexpr u64 implicit_bit = u64{1} << 52;
+
+int biased_exponent(u64 bits) { return static_cast<int>((bits >> 52) & 0x7FF); }
+
+bool is_inner_normal(u64 bits, int lowest) {
+  const int e = biased_exponent(bits);
+  return e >= lowest && e <= 2045 && (bits & fraction_bits) != 0;
+}
+
+bool is_normal(u64 bits) {
+  const int e = biased_exponent(bits);
+  return e != 0 && e != 0x7FF;
+}
+
+// a + b: the sum's rounding error exactly (two-sum), against the window of
+// errors that 64 bits cannot round onto a midpoint: below u/2 - u/2^11 for the
+// sum's unit u. The window's bound is a double from 2^-968 up.
+bool add_quickly(double a, double b, double& out) {
+  const double s = a + b;
+  const u64 bits = std::bit_cast<u64>(s);
+  if (!is_inner_normal(bits, 55)) return false;
+  const double b_part = s - a;
+  const double error = (a - (s - b_part)) + (b - b_part);
+  const double window = std::bit_cast<double>(bits & ~fraction_bits & ~top_bit) * 0x1.FF8p-54;
+  if (!(std::fabs(error) < window)) return false;
+  out = s;
+  return true;
+}
+
+// a * b: the product of the significands has 53 + dropped bits, and the dropped
+// ones are in its low 64 bits, one integer multiplication.
+bool multiply_quickly(double a, double b, double& out) {
+  const u64 a_bits = std::bit_cast<u64>(a), b_bits = std::bit_cast<u64>(b);
+  if (!is_normal(a_bits) || !is_normal(b_bits)) return false;
+  const double p = a * b;
+  const u64 bits = std::bit_cast<u64>(p);
+  if (!is_inner_normal(bits, 1)) return false;
+  const int dropped =
+      biased_exponent(bits) == biased_exponent(a_bits) + biased_exponent(b_bits) - 1022 ? 53 : 52;
+  const u64 low = ((a_bits & fraction_bits) | implicit_bit) * ((b_bits & fraction_bits) | implicit_bit);
+  const u64 rest = low & ((u64{1} << dropped) - 1);
+  const u64 half = u64{1} << (dropped - 1);
+  const u64 distance = rest > half ? rest - half : half - rest;
+  out = p;
+  // Within half a unit of 64 bits from the midpoint (ties included: the midpoint
+  // is even there), 64 bits give the midpoint, and 53 its even neighbour.
+  if (rest == half || distance > (u64{1} << (dropped - 12))) return true;
+  const bool kept_odd = ((low >> dropped) & 1) != 0;
+  if (rest > half && !kept_odd) out = std::bit_cast<double>(bits - 1);
+  if (rest < half && kept_odd) out = std::bit_cast<double>(bits + 1);
+  return true;
+}
+
+// a / b: the remainder of the significands' division by the quotient's
+// significand, exact modulo 2^64 since it is below the divisor.
+bool divide_quickly(double a, double b, double& out) {
+  const u64 a_bits = std::bit_cast<u64>(a), b_bits = std::bit_cast<u64>(b);
+  if (!is_normal(a_bits) || !is_normal(b_bits)) return false;
+  const double q = a / b;
+  const u64 bits = std::bit_cast<u64>(q);
+  if (!is_inner_normal(bits, 1)) return false;
+  // The quotient of the significands is in [1, 2) or in [1/2, 1).
+  const int scale =
+      biased_exponent(bits) == biased_exponent(a_bits) - biased_exponent(b_bits) + 1023 ? 52 : 53;
+  const u64 divisor = (b_bits & fraction_bits) | implicit_bit;
+  const u64 kept = (bits & fraction_bits) | implicit_bit;
+  const u64 remainder = (((a_bits & fraction_bits) | implicit_bit) << scale) - kept * divisor;
+  const bool above = static_cast<std::int64_t>(remainder) > 0;
+  const u64 magnitude = above ? remainder : 0 - remainder;
+  out = q;
+  // Within 2^-12 units of the midpoint: 64 bits give the midpoint (an exact
+  // quotient is never one), and 53 its even neighbour.
+  if (4096 * magnitude < 2047 * divisor || (kept & 1) == 0) return true;
+  out = std::bit_cast<double>(above ? bits + 1 : bits - 1);
+  return true;
+}
+
 // pi with a 64-bit mantissa: C90FDAA22168C235 * 2^-62.
 constexpr Extended pi_64{Kind::finite, false, -62, 0xC90FDAA22168C235u};
 constexpr Extended one_eighty{Kind::finite, false, 7 - 63, u64{180} << 56};
@@ -305,6 +390,8 @@ constexpr Extended one_eighty{Kind::finite, false, 7 - 63, u64{180} << 56};
 
 // Each step's faults are collected in order; the value is rounded once they are in.
 Rounded extended_add(double a, double b) {
+  double quick;
+  if (add_quickly(a, b, quick)) return {quick, 0};
   unsigned faults = 0;
   const Extended x = from_double(a, faults);
   const Extended y = from_double(b, faults);
@@ -313,6 +400,8 @@ Rounded extended_add(double a, double b) {
 }
 
 Rounded extended_subtract(double a, double b) {
+  double quick;
+  if (add_quickly(a, -b, quick)) return {quick, 0};
   unsigned faults = 0;
   const Extended x = from_double(a, faults);
   Extended y = from_double(b, faults);
@@ -322,6 +411,8 @@ Rounded extended_subtract(double a, double b) {
 }
 
 Rounded extended_multiply(double a, double b) {
+  double quick;
+  if (multiply_quickly(a, b, quick)) return {quick, 0};
   unsigned faults = 0;
   const Extended x = from_double(a, faults);
   const Extended y = from_double(b, faults);
@@ -330,6 +421,8 @@ Rounded extended_multiply(double a, double b) {
 }
 
 Rounded extended_divide(double a, double b) {
+  double quick;
+  if (divide_quickly(a, b, quick)) return {quick, 0};
   unsigned faults = 0;
   const Extended x = from_double(a, faults);
   const Extended y = from_double(b, faults);
