@@ -17,14 +17,15 @@ calc_discover_tests(calc_property_tests DISCOVERY_TIMEOUT 30
                      PROPERTIES LABELS property TIMEOUT 600)
 
 # The integer 64-bit-mantissa arithmetic of numeric/extended against the x87 unit
-# it stands in for: only where long double is the x87 format.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+# it stands in for: only where long double is the x87 format, and natively (under
+# wine its millions of floating-point environment calls take minutes).
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND NOT CMAKE_CROSSCOMPILING)
   add_executable(calc_extended_property_tests
                  ${CMAKE_CURRENT_SOURCE_DIR}/property/extended_property_test.cpp)
   target_link_libraries(calc_extended_property_tests PRIVATE calc_numeric
                         GTest::gtest GTest::gtest_main calc_warnings)
   target_compile_definitions(calc_extended_property_tests PRIVATE
                              CALC_PROPERTY_THOROUGH=${calc_property_thorough})
-  gtest_discover_tests(calc_extended_property_tests DISCOVERY_TIMEOUT 30
-                       PROPERTIES LABELS property TIMEOUT 600)
+  calc_discover_tests(calc_extended_property_tests DISCOVERY_TIMEOUT 30
+                      PROPERTIES LABELS property TIMEOUT 600)
 endif()

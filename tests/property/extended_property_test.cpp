@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -361,7 +362,7 @@ TEST(ExtendedProperty, AngleConversions) {
     const double x = random.next() % 4 == 0 ? std::bit_cast<double>(random.next()) : random.finite();
     checker.convert(extended_degrees_to_radians, x87_degrees_to_radians, x, " degrees");
     checker.convert(extended_radians_to_degrees, x87_radians_to_degrees, x, " radians");
-    const double r = std::ldexp(static_cast<double>(random.next() >> 11), -53) * M_PI;
+    const double r = std::ldexp(static_cast<double>(random.next() >> 11), -53) * std::numbers::pi;
     checker.convert(extended_radians_to_degrees, x87_radians_to_degrees, r, " radians");
     const double whole = std::floor(std::ldexp(static_cast<double>(random.next() >> 11), -random.between(0, 40)));
     const double degrees = whole + 0.001 * random.between(0, 999);

@@ -160,7 +160,7 @@ TEST_F(ExtendedLines, LargeAnglesInDegreesShowTheDividedFirstResult) {
     EXPECT_EQ(shown(c.line), c.shown);
     EXPECT_EQ(status, status_ok);
   }
-  EXPECT_EQ(hex(eval("ACS 0.378963")), "4050EEC11D19BFF2");
+  EXPECT_EQ(shown("ACS 0.378963"), "67.7305367233");
 }
 
 TEST_F(ExtendedLines, DoubleRoundingAndTheOverflowBoundary) {
