@@ -146,6 +146,35 @@ TEST(NonReflowingTerminal, AResizeWhileALineOfThreeRowsIsEdited) {
   }
 }
 
+TEST(NonReflowingTerminal, AHeightShrinkWhileALongLineIsEditedLowOnTheScreen) {
+  // 80 x 25 with eight results above: the line takes rows 17 and 18. At 10 rows the
+  // terminal moves the rows up by nine; Home and 5 then show the line where it now
+  // stands, with no position readout over the results.
+  Emulator e(80, 25);
+  Terminal& t = e.terminal();
+  ASSERT_TRUE(t.started());
+  t.wait_for("READY\r\nD>");
+  std::vector<std::string> rows = {"READY"};
+  for (int n = 1; n <= 8; ++n) {
+    t.send(std::to_string(n) + "\r");
+    rows.push_back("D>" + std::to_string(n));
+    rows.push_back(trimmed(result_line(n)));
+  }
+  t.wait_for(result_line(8) + "D>");
+  const std::string typed = repeat("1+", 49) + "10";
+  t.send(typed + "\x1b[D\x1b[D");
+  e.expect_screen(rows + wrapped("D>" + typed, 80) + std::vector<std::string>(6, "") +
+                  std::vector<std::string>{"20,18"});
+  e.resize(80, 10);
+  t.send("\x1b[H5");
+  e.expect_screen(std::vector<std::string>(rows.begin() + 9, rows.end()) + wrapped("D>5" + typed, 80) +
+                  std::vector<std::string>{"3,8"});
+  t.send("\r");
+  t.wait_for(result_line(109));
+  t.send("quit\r");
+  EXPECT_EQ(t.wait_exit(), 0);
+}
+
 TEST(NonReflowingTerminal, AHeightShrinkAtAnIdlePromptScrollsNothing) {
   Emulator e(40, 10);
   Terminal& t = e.terminal();
