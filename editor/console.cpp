@@ -40,6 +40,10 @@ void put_char(char c) { platform::console_put(c); }
 
 void put_string(const char* text) { platform::console_write(text); }
 
+void put_text(const char* text, int length) {
+  platform::console_write({text, static_cast<std::size_t>(length)});
+}
+
 void put_format(const char* format, ...) {
   // Every text formatted here is short: a position readout, a blank run of at most
   // one line's length, a history entry with its number.

@@ -69,6 +69,7 @@ int screen_rows();
 /// and printf-style formatted text.
 void put_char(char c);
 void put_string(const char* text);
+void put_text(const char* text, int length);
 [[gnu::format(printf, 1, 2)]] void put_format(const char* format, ...);
 
 /// 73 when the BIOS data area keeps the keyboard buffer where PC-AT and XT machines

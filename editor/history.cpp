@@ -13,7 +13,21 @@ namespace {
 constexpr std::size_t slot_size = 256;  // 255 characters and the NUL
 
 std::array<std::array<char, slot_size>, history_capacity> history_slots;
-std::array<std::size_t, history_capacity> slot_lengths;  // of each slot's text
+// Of each slot's text: a key made of its length and its bytes, equal for equal
+// texts, so that an entry is compared byte by byte only when the keys agree.
+std::array<std::uint64_t, history_capacity> slot_keys;
+
+std::uint64_t key_of(const char* text, std::size_t length) {
+  std::uint64_t key = length;
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text + i, sizeof w);
+    key = (key ^ w) * 0x9E3779B97F4A7C15u;
+  }
+  for (; i < length; ++i) key = (key ^ static_cast<unsigned char>(text[i])) * 0x100000001B3u;
+  return key;
+}
 // Positions below entry_count name the slots holding entries, most recent first;
 // the rest name the free slots. Always an arrangement of 0 to 7.
 std::array<std::int16_t, history_capacity> history_order;
@@ -37,7 +51,7 @@ const char* slot_text(int position) {
 
 int history_init() {
   for (auto& slot : history_slots) slot[0] = '\0';
-  slot_lengths.fill(0);
+  slot_keys.fill(key_of("", 0));
   for (std::size_t i = 0; i < history_order.size(); ++i) history_order[i] = static_cast<std::int16_t>(i);
   entry_count = 0;
   return 0;
@@ -46,11 +60,12 @@ int history_init() {
 const char* history_add(const char* line) {
   if (line == nullptr || line[0] == '\0') return nullptr;
   const std::size_t length = std::strlen(line);
+  const std::uint64_t key = key_of(line, length);
   for (int i = 0; i < entry_count; ++i) {
-    // Lengths first: most lines differ in theirs, and a whole-text comparison of
-    // every entry would cost more than the rest of the line's editing.
+    // Keys first: a whole-text comparison of every entry would cost more than the
+    // rest of the line's editing.
     const auto slot = static_cast<std::size_t>(history_order[static_cast<std::size_t>(i)]);
-    if (slot_lengths[slot] == length && std::memcmp(slot_text(i), line, length) == 0) {
+    if (slot_keys[slot] == key && std::strcmp(slot_text(i), line) == 0) {
       move_to_front(i);
       return nullptr;
     }
@@ -63,7 +78,7 @@ const char* history_add(const char* line) {
   const std::size_t n = std::min(length, slot.size() - 1);
   std::memcpy(slot.data(), line, n);
   slot[n] = '\0';
-  slot_lengths[number] = n;
+  slot_keys[number] = n == length ? key : key_of(slot.data(), n);
   return line;
 }
 

@@ -137,7 +137,7 @@ void insert_ready_text() {
   if (n <= 0) return;
   edit_length += n;
   text[edit_length] = '\0';
-  put_string(text + edit_cursor);
+  put_text(text + edit_cursor, n);
   edit_cursor = edit_length;
 }
 

@@ -197,39 +197,6 @@ void teletype_put(Teletype& tty, char c, std::string& out) {
   }
 }
 
-namespace {
-
-// Eight bytes at a time: a byte from 0x80 shows in its top bit, one below 0x20
-// borrows into it when 0x20 is taken away, 0x7F carries into it when 1 is added. A
-// borrow or carry runs only upwards from a byte that is flagged itself, so in a
-// little-endian word the lowest flag is the first byte that is not printable.
-constexpr std::uint64_t byte_ones = 0x0101010101010101u;
-constexpr std::uint64_t byte_tops = 0x8080808080808080u;
-
-std::uint64_t not_printable_flags(const char* data) {
-  std::uint64_t w;
-  std::memcpy(&w, data, sizeof w);
-  return (w | (w - 0x20 * byte_ones) | (w + byte_ones)) & byte_tops;
-}
-
-bool printable(char c) { return static_cast<unsigned char>(c - 0x20) < 0x5F; }
-
-}  // namespace
-
-std::size_t printable_run(const char* data, std::size_t size) {
-  std::size_t n = 0;
-  for (; n + 8 <= size; n += 8) {
-    const std::uint64_t flags = not_printable_flags(data + n);
-    if (flags == 0) continue;
-    if constexpr (std::endian::native == std::endian::little) {
-      return n + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
-    }
-    break;
-  }
-  while (n < size && printable(data[n])) ++n;
-  return n;
-}
-
 void teletype_write(Teletype& tty, const char* data, std::size_t size, std::string& out) {
   // Printable ASCII, CR and LF go out as they are: bytes from `from` on are appended
   // at once, while the cursor follows them here (in `column`, stored back before
@@ -243,11 +210,9 @@ void teletype_write(Teletype& tty, const char* data, std::size_t size, std::stri
   while (i < size) {
     if (tty.partial_size == 0) {
       const char c = data[i];
-      if (printable(c)) {
-        std::size_t n = 1;
-        const auto room = static_cast<std::size_t>(columns - column);
-        while (n + 8 <= room && i + n + 8 <= size && not_printable_flags(data + i + n) == 0) n += 8;
-        while (n < room && i + n < size && printable(data[i + n])) ++n;
+      if (static_cast<unsigned char>(c - 0x20) < 0x5F) {
+        const std::size_t n =
+            printable_run(data + i, std::min(static_cast<std::size_t>(columns - column), size - i));
         if (tty.keep_cells) {
           std::copy(data + i, data + i + n,
                     tty.cells.begin() + static_cast<std::ptrdiff_t>(cell_index(tty, column, tty.cursor.row)));
