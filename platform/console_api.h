@@ -1,6 +1,7 @@
 // platform/console_api.h: the Win32 console calls that console_windows.cpp makes,
 // behind functions of its own so that tests can link a simulated console in place
-// of console_api_win32.cpp. Each mirrors one Win32 call and its result.
+// of console_api_win32.cpp. Each mirrors one Win32 call and its result, but for
+// write, which goes through the output layer and its failure handling.
 #pragma once
 #include <windows.h>
 
@@ -28,7 +29,8 @@ bool fill_blank(COORD start, DWORD length, WORD attributes);
 /// ReadConsoleOutputCharacterA of one cell: false when it cannot be read.
 bool read_char(COORD position, char& c);
 
-/// WriteFile to the output handle, all of it: false when a write fails.
+/// All of the bytes to standard output, through platform/output.h's write_stdout:
+/// a failed write ends the program with its message and exit status 1.
 bool write(const char* data, DWORD size);
 
 /// ReadFile from the input handle: the count, 0 at the end of input or on an error.

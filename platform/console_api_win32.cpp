@@ -1,6 +1,8 @@
 // platform/console_api_win32.cpp: console_api.h over the real Win32 console.
 #include "platform/console_api.h"
 
+#include "platform/output.h"
+
 namespace calc::platform::console_api {
 
 HANDLE input_handle() { return GetStdHandle(STD_INPUT_HANDLE); }
@@ -31,13 +33,7 @@ bool read_char(COORD position, char& c) {
 }
 
 bool write(const char* data, DWORD size) {
-  const HANDLE out = output_handle();
-  while (size > 0) {
-    DWORD written = 0;
-    if (WriteFile(out, data, size, &written, nullptr) == 0 || written == 0) return false;
-    data += written;
-    size -= written;
-  }
+  write_stdout(data, size);  // a failed write ends the program there, as all output's does
   return true;
 }
 

@@ -245,6 +245,7 @@ void screen_open() {
     std::atexit(at_exit);
     SetConsoleCtrlHandler(on_console_event, TRUE);
     SetUnhandledExceptionFilter(on_crash);
+    set_write_failure_cleanup(restore_modes);  // exit handlers do not run then
     std::signal(SIGABRT, on_abort);
   }
   if (keys_from_console) {

@@ -39,6 +39,9 @@ void back_to_input_row();
 /// interrupt that the program inherited as ignored stays ignored.
 void exit_on_interrupt(bool end_row);
 
+/// The characters that end a folder in a path: "/" on POSIX, "\\/" on Windows.
+std::string_view path_separators();
+
 /// The line end of the host's own text files and tools: "\n" on POSIX, "\r\n" on
 /// Windows.
 std::string_view line_end();

@@ -84,6 +84,8 @@ void exit_on_interrupt(bool end_row) {
   ::sigaction(SIGINT, &action, nullptr);
 }
 
+std::string_view path_separators() { return "/"; }
+
 std::string_view line_end() { return "\n"; }
 
 bool locale_is_utf8() {

@@ -43,6 +43,7 @@ int error_number(DWORD error) {
       return ENOSPC;
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
       return EPIPE;
     default:
       return EIO;
@@ -141,6 +142,8 @@ void exit_on_interrupt(bool end_row) {
   interrupt_ends_row = end_row ? 1 : 0;
   SetConsoleCtrlHandler(on_interrupt, TRUE);
 }
+
+std::string_view path_separators() { return "\\/"; }
 
 std::string_view line_end() { return "\r\n"; }
 

@@ -43,7 +43,7 @@ void write_stdout(const char* data, std::size_t size) {
 void set_program_name(const char* path) {
   if (path == nullptr) return;
   const std::string_view name(path);
-  const std::size_t slash = name.rfind('/');
+  const std::size_t slash = name.find_last_of(host::path_separators());
   program_name = slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
