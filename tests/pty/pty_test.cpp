@@ -1,7 +1,8 @@
 // velmora on a pseudo-terminal, with this test as the terminal: raw mode while it
-// runs and the terminal's mode back on every way out, the cursor report (answered
+// runs and the terminal's whole mode back on every way out (every signal that ends
+// the program, also one that comes during start-up), the cursor report (answered
 // late, behind typed-ahead keys, or never), keys the terminal sends as sequences,
-// the lone Esc, stop and continue, and a resized window.
+// the lone Esc, a late line feed, stop and continue, and a resized window.
 #include "terminal.h"
 
 #include <fcntl.h>

@@ -12,11 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
-#include <random>
 #include <csignal>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <thread>
