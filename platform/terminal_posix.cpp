@@ -146,8 +146,8 @@ void on_resize_signal(int) { resized = 1; }
 
 // Raw mode with every handler in place first: the signals stay blocked from before
 // the handlers are installed until raw mode is set and marked, so none can end the
-// program in between with the terminal changed. Stop and continue stay blocked but
-// while waiting for input.
+// program in between with the terminal changed. Stop, continue and resize stay
+// blocked but while waiting for input.
 void take_terminal() {
   sigset_t all;
   sigset_t before;
