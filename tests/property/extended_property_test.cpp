@@ -42,10 +42,18 @@ unsigned faults_raised() {
          ((raised & FE_OVERFLOW) != 0 ? fault_overflow : 0u);
 }
 
+// Each operand is loaded onto the x87 unit afresh (from a volatile double), so
+// that a signalling NaN raises invalid as it does in a program that loads it once:
+// an optimiser could otherwise reuse a load from an earlier step.
+long double load(double a) {
+  const volatile double in = a;
+  return in;
+}
+
 // The operation on the x87 unit, kept to 64 bits, then stored as a double.
 long double x87_exact(Op op, double a, double b) {
-  const volatile long double x = a;
-  const volatile long double y = b;
+  const volatile long double x = load(a);
+  const volatile long double y = load(b);
   switch (op) {
     case Op::add: return x + y;
     case Op::subtract: return x - y;
@@ -65,14 +73,14 @@ constexpr long double pi_extended = 0xC90FDAA22168C235p-62L;
 
 Rounded x87_degrees_to_radians(double x) {
   std::feclearexcept(FE_ALL_EXCEPT);
-  const volatile long double v = x;
+  const volatile long double v = load(x);
   const volatile double r = static_cast<double>((v / 180.0L) * pi_extended);
   return {r, faults_raised()};
 }
 
 Rounded x87_radians_to_degrees(double x) {
   std::feclearexcept(FE_ALL_EXCEPT);
-  const volatile long double v = x;
+  const volatile long double v = load(x);
   const volatile double r = static_cast<double>((v / pi_extended) * 180.0L);
   return {r, faults_raised()};
 }
