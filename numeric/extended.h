@@ -1,5 +1,6 @@
 // numeric/extended.h: the steps computed with 64-bit mantissas and then rounded
-// to double, in integer arithmetic, so that every CPU gives the same bits.
+// to double, in integer arithmetic and exact error terms of the IEEE double
+// operations every CPU has, so that every CPU gives the same bits.
 //
 // Each step rounds the exact result to a 64-bit significand (to nearest, ties to
 // even) with an exponent range no double operand can leave, then rounds that to
