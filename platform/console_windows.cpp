@@ -43,6 +43,8 @@ DWORD saved_input_mode = 0;
 DWORD saved_output_mode = 0;
 volatile LONG modes_changed = 0;
 
+constexpr std::size_t pending_limit = std::size_t{1} << 16;
+
 Teletype tty;
 std::string pending;  // console bytes not yet written
 
@@ -147,7 +149,9 @@ void write_pending() {
 void sink(const char* data, std::size_t size) {
   sync_model();
   for (std::size_t i = 0; i < size; ++i) teletype_put(tty, data[i], pending);
-  write_pending();
+  // The console shows each flush at once, for the cursor is read from it; a virtual
+  // screen's bytes wait for the next read of input, as long as they are not many.
+  if (live_screen || pending.size() > pending_limit) write_pending();
 }
 
 void at_exit() { console_close(); }
@@ -201,6 +205,10 @@ bool read_stream_key(std::uint16_t& key) {
       key = d.key;
       return d.has_key;
     }
+    // Output reaches the screen before the wait, and only then: a pipe's keys are
+    // decoded a block at a time, with one write for the block's output.
+    output_flush();
+    write_pending();
     bytes.resize(1 << 16);
     const DWORD n = api::read(bytes.data(), static_cast<DWORD>(bytes.size()));
     bytes.resize(n);
@@ -272,10 +280,12 @@ void screen_open() {
 }
 
 bool screen_read_key(std::uint16_t& key) {
-  output_flush();
-  write_pending();
   if (!keys_from_console) return read_stream_key(key);
-  if (console_next >= console_keys.size() && !read_console_keys()) return false;
+  if (console_next >= console_keys.size()) {
+    output_flush();
+    write_pending();
+    if (!read_console_keys()) return false;
+  }
   key = static_cast<std::uint16_t>(console_keys[console_next++]);
   return true;
 }

@@ -54,9 +54,17 @@ start() {
   rm -f "$work/rc"
   tmux_ new-session -d -s t -x 40 -y 8 \
     "'$wine_run' '$1'; echo \$? >'$work/rc'; echo rc=\$(cat '$work/rc'); sleep 60"
-  # Keys sent before the program reads the console would reach wine's console
-  # in its line mode: wait for the prompt first.
-  for _ in $(seq 400); do screen | grep -qx 'D>' && return; sleep 0.05; done
+  # Keys sent before wine's console has taken the terminal over (raw mode, no
+  # echo) would be echoed by the terminal itself, and keys sent before the program
+  # reads the console would reach the console's line mode: wait for both.
+  local tty
+  tty=$(tmux_ display -p -t t '#{pane_tty}')
+  for _ in $(seq 400); do
+    if screen | grep -qx 'D>' && stty -F "$tty" -a 2>/dev/null | grep -q -- '-echo '; then
+      return
+    fi
+    sleep 0.05
+  done
   fail "$(basename "$1") shows no prompt"
 }
 

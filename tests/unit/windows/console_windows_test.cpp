@@ -287,6 +287,7 @@ TEST_F(ConsoleScreen, NoConsoleInputGivesTheVirtualScreenTranscript) {
   fake_stream("1+2\nab\x1b[D\x1b[DX\nquit\n");
   EXPECT_EQ(run_velmora(), 0);
   EXPECT_FALSE(screen_keys_from_terminal());
+  console_close();  // as at exit: the last bytes go out
   EXPECT_EQ(fake_written(),
             "READY\r\nD>1+2\r\n                     3 (0x00000003)\r\n"
             "D>ab\b\bXab\x1b[2D\x1b[2C\r\nerror 2\r\nD>quit\r\n");
