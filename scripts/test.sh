@@ -3,7 +3,8 @@
 # runs every test: the debug build, the sanitizer build, a clang build, a cross
 # build for 64-bit ARM run under qemu-user and a GCC Release build as a packager
 # makes it, then the installed programs and the Debian package (with lintian),
-# then short fuzz runs (FUZZ_SECONDS each, default 30).
+# then short fuzz runs (FUZZ_SECONDS each, default 30), and last the Windows
+# programs cross-built with MinGW-w64 and tested under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
