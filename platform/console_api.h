@@ -40,7 +40,9 @@ DWORD read(char* data, DWORD size);
 /// gives how many were read, 0 on an error.
 DWORD read_events(INPUT_RECORD* records, DWORD size);
 
-/// GetConsoleCP: the code page of characters typed on the console.
+/// GetConsoleCP and GetConsoleOutputCP: the code pages of characters typed on the
+/// console and of characters shown.
 UINT input_code_page();
+UINT output_code_page();
 
 }  // namespace calc::platform::console_api

@@ -50,5 +50,6 @@ DWORD read_events(INPUT_RECORD* records, DWORD size) {
 }
 
 UINT input_code_page() { return GetConsoleCP(); }
+UINT output_code_page() { return GetConsoleOutputCP(); }
 
 }  // namespace calc::platform::console_api

@@ -248,6 +248,8 @@ void screen_open() {
   live_screen = keys_from_console && api::get_mode(output, saved_output_mode);
   // Keys from a stream: plainly typed lines give the same transcript as velmina's.
   tty.send_wrap = live_screen;
+  // A console on a single-byte code page shows each byte in a cell of its own.
+  tty.utf8 = !live_screen || api::output_code_page() == CP_UTF8;
   if (!exit_hooks) {
     exit_hooks = true;
     std::atexit(at_exit);

@@ -160,8 +160,12 @@ void teletype_erase_below(Teletype& tty, std::string& out) {
 
 void teletype_put(Teletype& tty, char c, std::string& out) {
   const auto b = static_cast<unsigned char>(c);
-  if (b >= 0x80) {
+  if (b >= 0x80 && tty.utf8) {
     put_high_byte(tty, b, out);
+    return;
+  }
+  if (b >= 0x80) {
+    show(tty, &c, 1, 1, out);
     return;
   }
   drop_partial(tty, out);

@@ -24,6 +24,9 @@ struct Teletype {
   /// once. A virtual screen with no terminal behind it wraps in the model alone, and
   /// its output is then exactly what the program wrote.
   bool send_wrap = true;
+  /// The screen shows UTF-8: a multi-byte character takes one cell (two if wide).
+  /// Otherwise (a console on a single-byte code page) every byte is a cell of its own.
+  bool utf8 = true;
   std::vector<char> cells;  ///< rows * columns characters, row by row, when keep_cells
 
   /// The bytes of a UTF-8 character not yet complete; they take their cells (one,

@@ -166,6 +166,26 @@ TEST_F(ConsoleScreen, LastColumnWrapsAndBottomRightScrollsAtOnce) {
   }
 }
 
+TEST_F(ConsoleScreen, EachByteIsACellOnASingleByteCodePage) {
+  struct Case {
+    UINT code_page;
+    Cell after;
+  };
+  // C7 81 is one character in UTF-8, two on code page 850; E6 97 A5 one wide one.
+  for (const Case& c : {Case{850, {5, 0}}, Case{65001, {3, 0}}}) {
+    SCOPED_TRACE(c.code_page);
+    FakeSetup setup;
+    setup.window_columns = setup.buffer_columns = 6;
+    setup.window_rows = setup.buffer_rows = 2;
+    setup.code_page = c.code_page;
+    fake_reset(setup);
+    screen_open();
+    console_write("\xC7\x81\xE6\x97\xA5");
+    EXPECT_EQ(screen_cursor(), c.after);
+    console_close();
+  }
+}
+
 TEST_F(ConsoleScreen, WindowFollowsTheCursorBelowItsBottom) {
   FakeSetup setup;
   setup.window_columns = setup.buffer_columns = 10;

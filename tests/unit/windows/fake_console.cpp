@@ -282,5 +282,6 @@ DWORD read_events(INPUT_RECORD* records, DWORD size) {
 }
 
 UINT input_code_page() { return console.setup.code_page; }
+UINT output_code_page() { return console.setup.code_page; }
 
 }  // namespace calc::platform::console_api

@@ -26,7 +26,7 @@ struct FakeSetup {
   DWORD input_mode = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
                      ENABLE_INSERT_MODE | ENABLE_QUICK_EDIT_MODE | ENABLE_EXTENDED_FLAGS;
   DWORD output_mode = ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
-  UINT code_page = 437;
+  UINT code_page = 437;  ///< for input and output
 };
 
 /// A new console (blank buffer, empty queue); the console layer is closed first,
