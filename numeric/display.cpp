@@ -46,15 +46,16 @@ std::uint32_t word_of(double v) {
   return static_cast<std::uint32_t>(static_cast<std::int64_t>(whole));
 }
 
-}  // namespace
-
-std::size_t format_decimal_field(double x, char* out) {
+// The decimal field of x, nonzero when digits is given: digits holds the first 13
+// significant digits of |x| (truncated) and the exponent of the first.
+std::size_t format_field(double x, const LeadingDigits* digits_given, char* out) {
   std::array<char, 32> text{};
   char* p = text.data();
   if (x == 0.0) {
     *p++ = '0';  // never "-0"
   } else {
-    const LeadingDigits lead = leading_digits(x, precision + 1);
+    const LeadingDigits lead =
+        digits_given != nullptr ? *digits_given : leading_digits(x, precision + 1);
     std::uint64_t q = lead.digits / 10;
     int exponent = lead.exponent;
     if (lead.digits % 10 >= 5 && ++q == precision_limit) {  // 999999999999.5 -> 1E+12
@@ -110,18 +111,33 @@ std::size_t format_decimal_field(double x, char* out) {
   return pad + length + 1;
 }
 
+}  // namespace
+
+std::size_t format_decimal_field(double x, char* out) { return format_field(x, nullptr, out); }
+
 void print_result(double x) {
   // One round15 serves the whole line. It is odd and idempotent (the nearest double
   // to a 15-place decimal rounds back to that decimal), so round15(|x|) after the
   // snap below is |rounded| whether x was replaced or kept.
-  const double rounded = round15(x);
+  // The 16 leading digits that round15 reads also give the decimal field's 13,
+  // unless the snap below replaces x by another value.
+  LeadingDigits lead{0, 0};
+  double rounded = 0.0;
+  const bool has_digits = std::fabs(x) >= 4e-16;
+  if (has_digits) {
+    lead = leading_digits(x, 16);
+    rounded = round15(x, lead);
+  }
+  const double given = x;
   if (below_fraction_tolerance(rounded - std::trunc(rounded))) x = rounded;
   const double magnitude15 = std::fabs(rounded);
   const double whole = std::trunc(magnitude15);
   const bool fractional = !below_fraction_tolerance(magnitude15 - whole);
 
   std::array<char, 80> line{};
-  char* p = line.data() + format_decimal_field(x, line.data());
+  const LeadingDigits lead13{lead.digits / 1000, lead.exponent};
+  const bool same = has_digits && std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(given);
+  char* p = line.data() + format_field(x, same ? &lead13 : nullptr, line.data());
 
   if ((int_mode & int_mode_double) != 0) {
     const auto bits = std::bit_cast<std::uint64_t>(x);

@@ -19,12 +19,13 @@ constexpr std::array<std::uint64_t, 16> integer_tens = {
 }  // namespace
 
 double round15(double x) {
-  const double magnitude = std::fabs(x);
   // Everything below 5e-16 becomes zero; this bound keeps the tiniest values, whose
   // expansion is long, away from the digit routine.
-  if (!(magnitude >= 4e-16)) return 0.0;
+  if (!(std::fabs(x) >= 4e-16)) return 0.0;
+  return round15(x, leading_digits(x, 16));
+}
 
-  const LeadingDigits lead = leading_digits(magnitude, 16);
+double round15(double x, const LeadingDigits& lead) {
   std::uint64_t q = lead.digits;
   int scale = 0;  // power of ten of the last digit kept
   if (lead.exponent >= 0) {

@@ -2,6 +2,8 @@
 // fractional part counts as zero.
 #pragma once
 
+#include "numeric/decimal.h"
+
 namespace calc::numeric {
 
 /// True when x is below 10^-12 with a 64-bit mantissa (0x8.CBCCC096F5088CCp-43).
@@ -14,5 +16,8 @@ constexpr bool below_fraction_tolerance(double x) { return x <= 0x1.19799812dea1
 /// back as the nearest double with the sign of x. Zero results are +0; a magnitude
 /// beyond the largest finite double gives the largest finite double. x is finite.
 double round15(double x);
+
+/// The same for |x| >= 4e-16, from lead = leading_digits(x, 16) already at hand.
+double round15(double x, const LeadingDigits& lead);
 
 }  // namespace calc::numeric
