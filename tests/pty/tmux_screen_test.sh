@@ -7,40 +7,8 @@
 # usage: tmux_screen_test.sh <velmora>. Exit 77 (skipped) when tmux is missing.
 set -u
 velmora=$1
-command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
-
-work=$(mktemp -d)
 socket="velmora-test-$$"
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() { tmux_ kill-server >/dev/null 2>&1; rm -rf "$work"; }
-trap cleanup EXIT
-
-failures=0
-checks=0
-
-# The pane's rows, trailing blanks dropped.
-pane=t  # the session whose pane is looked at
-screen() { tmux_ capture-pane -p -t "$pane" | sed 's/ *$//'; }
-cursor() { tmux_ display -p -t "$pane" '#{cursor_x},#{cursor_y}'; }
-
-# Waits up to 5 s for the screen to read as expected (from standard input) with the
-# cursor at $2; reports both sides otherwise.
-expect_screen() {
-  local name=$1 at=$2 expected actual
-  checks=$((checks + 1))
-  expected=$(cat)
-  for _ in $(seq 100); do
-    actual=$(screen)
-    [[ $actual == "$expected" && $(cursor) == "$at" ]] && { echo "ok: $name"; return; }
-    sleep 0.05
-  done
-  echo "FAIL: $name"
-  echo "--- expected (cursor $at)"; printf '%s\n' "$expected"
-  echo "--- actual (cursor $(cursor))"; printf '%s\n' "$actual"
-  failures=$((failures + 1))
-}
-
-keys() { tmux_ send-keys -t "$pane" "$@"; }
+. "$(dirname "$0")/tmux_lib.sh"
 
 tmux_ new-session -d -s t -x 40 -y 8 \
   "stty -g >'$work/before'; '$velmora'; echo rc=\$?; stty -g >'$work/after'; sleep 60"
@@ -122,13 +90,11 @@ D>0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+0+
 EOF
 
 keys Enter quit Enter
-checks=$((checks + 1))
 for _ in $(seq 100); do [[ -s $work/after ]] && break; sleep 0.05; done
 if screen | grep -qx 'rc=0' && cmp -s "$work/before" "$work/after"; then
-  echo "ok: quit ends with 0 and the terminal's mode as it was"
+  ok "quit ends with 0 and the terminal's mode as it was"
 else
-  echo "FAIL: quit: exit code or terminal mode"; screen
-  failures=$((failures + 1))
+  fail "quit: exit code or terminal mode"; screen
 fi
 
 # A fresh pane of 40 x 10 with velmora at its prompt, in a session of its own (the
@@ -230,5 +196,4 @@ D>3
 D>1+2
 EOF
 
-echo "$((checks - failures)) passed, $failures failed"
-[[ $failures -eq 0 ]]
+finish

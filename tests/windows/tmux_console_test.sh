@@ -13,40 +13,13 @@ wine_run=$1
 velmora=$2
 velmina=$3
 golden=$4
-command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
+socket="velmora-wine-test-$$"
+. "$(dirname "$0")/../pty/tmux_lib.sh"
+screen_tries=200  # wine's console is slower to draw
 "$wine_run" || { echo "FAIL: the wine prefix cannot be made"; exit 1; }
 
-work=$(mktemp -d)
-socket="velmora-wine-test-$$"
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() { tmux_ kill-server >/dev/null 2>&1; rm -rf "$work"; }
-trap cleanup EXIT
-
-failures=0
-passes=0
-ok() { echo "ok: $1"; passes=$((passes + 1)); }
-fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
-
-screen() { tmux_ capture-pane -p -t t | sed 's/ *$//'; }
-cursor() { tmux_ display -p -t t '#{cursor_x},#{cursor_y}'; }
-keys() { tmux_ send-keys -t t "$@"; }
 home=$'\e[H'
 end=$'\e[F'
-
-# Waits up to 10 s for the screen to read as expected (from standard input) with
-# the cursor at $2; reports both sides otherwise.
-expect_screen() {
-  local name=$1 at=$2 expected actual
-  expected=$(cat)
-  for _ in $(seq 200); do
-    actual=$(screen)
-    [[ $actual == "$expected" && $(cursor) == "$at" ]] && { ok "$name"; return; }
-    sleep 0.05
-  done
-  fail "$name"
-  echo "--- expected (cursor $at)"; printf '%s\n' "$expected"
-  echo "--- actual (cursor $(cursor))"; printf '%s\n' "$actual"
-}
 
 # Starts a program in a new pane; its exit code goes to $work/rc.
 start() {
@@ -207,5 +180,4 @@ else
 fi
 rm -f "$dir/help65001.txt" "$dir/help437.txt"
 
-echo "$passes passed, $failures failed"
-[[ $failures -eq 0 ]]
+finish
