@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # Output that cannot be written ends the program at once, on every program given:
-# write_failure_test.sh <program>...
+# write_failure_test.sh [--wine <wine-run>] <program>...
 #   - a full disk (/dev/full): exit status 1 and one line on standard error naming
-#     the program and the error, for the dialogue and for the help switch (whose
-#     exit code would otherwise be 255);
+#     the program (its file name) and the error, for the dialogue and for the help
+#     switch (whose exit code would otherwise be 255);
 #   - a pipe closed early, SIGPIPE ignored: the same with "Broken pipe", and the
 #     program stops although its input never ends;
 #   - a pipe closed early, SIGPIPE at its default: the program dies by that signal.
+# With --wine the programs are Windows programs run by <wine-run>: Windows has no
+# SIGPIPE, so a pipe closed early must give "Broken pipe" and 1 as it stands (a
+# failed write is the only way the program learns).
 set -u
+run=()
+limit=10
+if [[ ${1-} == --wine ]]; then
+  run=("$2")
+  limit=60
+  shift 2
+fi
 failed=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -32,21 +42,28 @@ for program in "$@"; do
   full="$name: write error: No space left on device"$'\n'
   broken="$name: write error: Broken pipe"$'\n'
 
-  printf '1+2\nquit\n' | timeout 10 "$program" >/dev/full 2>"$work/err"
+  printf '1+2\nquit\n' | timeout "$limit" "${run[@]}" "$program" >/dev/full 2>"$work/err"
   check "dialogue to /dev/full" "$name" 1 "$full" $? "$work/err"
 
-  timeout 10 "$program" -? </dev/null >/dev/full 2>"$work/err"
+  timeout "$limit" "${run[@]}" "$program" -? </dev/null >/dev/full 2>"$work/err"
   check "help switch to /dev/full" "$name" 1 "$full" $? "$work/err"
+
+  if [[ ${#run[@]} -ne 0 ]]; then
+    yes 1+2 2>/dev/null | timeout "$limit" "${run[@]}" "$program" 2>"$work/err" | head -c 1 >/dev/null
+    check "closed pipe" "$name" 1 "$broken" "${PIPESTATUS[1]}" "$work/err"
+    continue
+  fi
 
   # Endless input into a pipe whose reader is gone: only the failed write ends it.
   (
     trap '' PIPE
-    yes 1+2 2>/dev/null | timeout 10 "$program" 2>"$work/err" | true
+    yes 1+2 2>/dev/null | timeout "$limit" "$program" 2>"$work/err" | true
     exit "${PIPESTATUS[1]}"
   )
   check "closed pipe, SIGPIPE ignored" "$name" 1 "$broken" $? "$work/err"
 
-  yes 1+2 | timeout 10 "$program" 2>"$work/err" | head -c 1 >/dev/null
+  yes 1+2 | timeout "$limit" "$program" 2>"$work/err" | head -c 1 >/dev/null
   check "closed pipe, SIGPIPE default" "$name" $((128 + 13)) "" "${PIPESTATUS[1]}" "$work/err"
 done
+[[ $failed -eq 0 ]] && echo "ok: every failed write ended the program as it should"
 exit $failed
