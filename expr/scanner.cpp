@@ -76,18 +76,18 @@ std::size_t scan_decimal(std::size_t p) {
   int digits = 0;
   bool point = false;
   bool bad = false;
-  // The digits as one integer while they fit, leading zeros left out: a number of at
-  // most 15 such digits and 22 decimals is that integer over an exact power of ten,
-  // correctly rounded by one division (nearest_double).
+  // The digits as one integer while there are at most 19 of them (below 2^64): a
+  // number below 10^15 (at most 15 significant digits) with at most 22 decimals is
+  // that integer over an exact power of ten, correctly rounded by one division
+  // (nearest_double). Any other goes to strtod, also correctly rounded.
+  constexpr int max_mantissa_digits = 19;
+  constexpr std::uint64_t mantissa_limit = 1000000000000000;  // 10^15
   std::uint64_t mantissa = 0;
-  int significant = 0;
   std::size_t point_at = 0;
   for (;; ++q) {
     const unsigned digit = static_cast<unsigned char>(char_at(q)) - unsigned{'0'};
     if (digit <= 9) {
-      ++digits;
-      if (mantissa != 0 || digit != 0) ++significant;
-      if (significant <= 15) mantissa = mantissa * 10 + digit;
+      if (++digits <= max_mantissa_digits) mantissa = mantissa * 10 + digit;
     } else if (char_at(q) == '.') {
       if (point) {
         bad = true;  // a second point
@@ -119,7 +119,8 @@ std::size_t scan_decimal(std::size_t p) {
   if (bad) {
     status = status_syntax;
     token_value = 0.0;
-  } else if (!exponent && significant <= 15 && decimals <= 22) {
+  } else if (!exponent && digits <= max_mantissa_digits && mantissa < mantissa_limit &&
+             decimals <= 22) {
     token_value = numeric::nearest_double(mantissa, -static_cast<int>(decimals));
   } else {
     token_value = converted_value(p, q);
@@ -207,9 +208,12 @@ constexpr std::array<int, 256> fold_table = [] {
 
 std::size_t fold_line(char* text, std::size_t length) {
   std::size_t out = 0;
+  // Every byte is stored, and the position moves on only past those that stay:
+  // no branch on the byte.
   for (std::size_t i = 0; i < length; ++i) {
     const int c = fold_table[static_cast<unsigned char>(text[i])];
-    if (c >= 0) text[out++] = static_cast<char>(c);
+    text[out] = static_cast<char>(c);
+    out += c >= 0 ? 1 : 0;
   }
   text[out] = '\0';
   return out;

@@ -27,8 +27,8 @@ constexpr double signed_lower = -2147483649.0;  // -(2^31 + 1)
 constexpr double unsigned_upper = 4294967296.0;  // 2^32
 
 char* put(char* out, std::string_view text) {
-  for (const char c : text) *out++ = c;
-  return out;
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
 char* put_hex(char* out, std::uint32_t word) {
@@ -62,9 +62,15 @@ std::size_t format_field(double x, const LeadingDigits* digits_given, char* out)
       q /= 10;
       ++exponent;
     }
+    // The two halves of six digits each are converted side by side: two short
+    // chains of divisions by ten instead of one long one.
     std::array<char, precision> digits{};
-    for (int i = precision - 1; i >= 0; --i, q /= 10) {
-      digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + q % 10);
+    constexpr int half = precision / 2;
+    std::uint64_t high = q / 1000000;
+    std::uint64_t low = q % 1000000;
+    for (int i = half - 1; i >= 0; --i, high /= 10, low /= 10) {
+      digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + high % 10);
+      digits[static_cast<std::size_t>(i + half)] = static_cast<char>('0' + low % 10);
     }
     int significant = precision;  // trailing zeros never print
     while (significant > 1 && digits[static_cast<std::size_t>(significant - 1)] == '0') {

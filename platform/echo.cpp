@@ -1,19 +1,12 @@
 // platform/echo.cpp: the echo notation of input bytes.
 #include "platform/echo.h"
 
-#include <array>
 #include <cstring>
+
+#include "platform/printable.h"
 
 namespace calc::platform {
 namespace {
-
-// Bytes that are echoed as they are in every locale: TAB and printable ASCII.
-constexpr std::array<bool, 256> plain = [] {
-  std::array<bool, 256> t{};
-  t['\t'] = true;
-  for (std::size_t b = 0x20; b < 0x7F; ++b) t[b] = true;
-  return t;
-}();
 
 // The caret form of a byte below 0x20 or 0x7F, the plain form of any other below 0x80.
 char* put_low(char* out, unsigned b) {
@@ -73,9 +66,13 @@ std::size_t echo_form(const char* text, std::size_t length, bool utf8, char* out
   char* const start = out;
   std::size_t i = 0;
   while (i < length) {
-    // A run of bytes that stay as they are goes out whole.
+    // A run of bytes that stay as they are (printable ASCII and TAB) goes out whole.
     std::size_t run = i;
-    while (run < length && plain[bytes[run]]) ++run;
+    for (;;) {
+      run += printable_run(text + run, length - run);
+      if (run == length || text[run] != '\t') break;
+      ++run;
+    }
     std::memcpy(out, text + i, run - i);
     out += run - i;
     i = run;

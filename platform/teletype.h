@@ -3,13 +3,12 @@
 // end up in the same state. Pure: no I/O; shared by the terminal and the test screen.
 #pragma once
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/printable.h"
 #include "platform/screen.h"
 
 namespace calc::platform {
@@ -55,39 +54,6 @@ void teletype_erase_below(Teletype& tty, std::string& out);
 /// column 0, LF one row down (scrolling at the bottom), BS one column left, TAB to the
 /// next multiple of 8, BEL sounds. Other control bytes and 0x7F are dropped.
 void teletype_put(Teletype& tty, char c, std::string& out);
-
-/// How many of the first `size` bytes of data are printable ASCII (0x20 to 0x7E),
-/// up to the first that is not. Inline: it runs for every byte written and read.
-inline std::size_t printable_run(const char* data, std::size_t size) {
-  std::size_t n = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    // Eight bytes at a time: a byte from 0x80 shows in its top bit, one below 0x20
-    // borrows into it when 0x20 is taken away, 0x7F carries into it when 1 is
-    // added. A borrow or carry runs only upwards from a byte that is flagged itself,
-    // so the lowest flag is the first byte that is not printable.
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t tops = 0x8080808080808080u;
-    const auto flags_of = [](std::uint64_t w) { return (w | (w - 0x20 * ones) | (w + ones)) & tops; };
-    const auto first_flag = [](std::uint64_t flags) {
-      return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
-    };
-    if (size >= 8) {
-      for (; n + 8 <= size; n += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, data + n, sizeof w);
-        if (const std::uint64_t flags = flags_of(w); flags != 0) return n + first_flag(flags);
-      }
-      if (n == size) return n;
-      // The last bytes: the data's last eight, shifted down past those tested
-      // already; the NUL bytes shifted in stop the run where the data ends.
-      std::uint64_t w;
-      std::memcpy(&w, data + size - 8, sizeof w);
-      return n + first_flag(flags_of(w >> (8 * (8 - (size - n)))));
-    }
-  }
-  while (n < size && static_cast<unsigned char>(data[n] - 0x20) < 0x5F) ++n;
-  return n;
-}
 
 /// teletype_put for each of `size` characters; runs of printable ASCII are taken a
 /// row at a time.
