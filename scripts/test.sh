@@ -20,14 +20,29 @@ jobs=$(nproc 2>/dev/null || echo 2)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 passed=0
+
+# Runs a ctest command with its output shown; adds the tests it passed to $passed
+# (the script stops at a failure).
+count_tests() {
+  "$@" | tee "$log"
+  local count
+  count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")
+  passed=$((passed + ${count:-0}))
+}
+
+# Configures, builds and tests a preset; further arguments go to the configure step.
+test_preset() {
+  local preset=$1
+  shift
+  cmake --preset "$preset" "$@" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  count_tests ctest --preset "$preset" -j "$jobs"
+}
+
 for preset in dev asan clang; do
   echo "== $preset"
   # Here the tests on the emulated terminal (libvterm) must not be left out.
-  cmake --preset "$preset" -DCALC_REQUIRE_VTERM=ON >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs" | tee "$log"
-  count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")
-  passed=$((passed + ${count:-0}))
+  test_preset "$preset" -DCALC_REQUIRE_VTERM=ON
 done
 
 # The cross build for 64-bit ARM: the unit and transcript tests under qemu-user,
@@ -35,20 +50,14 @@ done
 echo "== aarch64"
 ensure_packages aarch64-linux-gnu-g++:g++-aarch64-linux-gnu qemu-aarch64:qemu-user \
   /usr/src/googletest/CMakeLists.txt:googletest
-cmake --preset aarch64 >/dev/null
-cmake --build --preset aarch64 -j "$jobs"
-ctest --preset aarch64 -j "$jobs" | tee "$log"
-count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")
-passed=$((passed + ${count:-0}))
+test_preset aarch64
 
 # --- GCC Release build with tests: the conventional build a packager tries ---
 echo "== gcc-release"
 cmake -S . -B build/gcc-release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
   -DCALC_WERROR=ON >/dev/null
 cmake --build build/gcc-release -j "$jobs"
-ctest --test-dir build/gcc-release -j "$jobs" --output-on-failure | tee "$log"
-count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")
-passed=$((passed + ${count:-0}))
+count_tests ctest --test-dir build/gcc-release -j "$jobs" --output-on-failure
 # --- end of GCC Release build ---
 
 # The installed programs and the Debian package (lintian included).
@@ -67,9 +76,5 @@ fuzzed=$(find tests/fuzz -name 'fuzz_*.cpp' | wc -l)
 echo "== windows"
 ensure_packages x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix wine:wine dpkg:wine64 \
   /usr/src/googletest/CMakeLists.txt:googletest
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$jobs"
-ctest --preset windows -j "$jobs" | tee "$log"
-count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")
-passed=$((passed + ${count:-0}))
+test_preset windows
 echo "all: $((passed + fuzzed)) passed, 0 failed"
