@@ -8,11 +8,12 @@ if(WIN32)
   # The Windows console, through console_api.h; the tests build the same layer
   # with a simulated console in place of console_api_win32.cpp.
   set(calc_console_windows_sources ${CMAKE_CURRENT_LIST_DIR}/console_windows.cpp
-      ${CMAKE_CURRENT_LIST_DIR}/console_keys.cpp CACHE INTERNAL "")
+      ${CMAKE_CURRENT_LIST_DIR}/console_keys.cpp ${CMAKE_CURRENT_LIST_DIR}/bios_data.cpp
+      CACHE INTERNAL "")
   add_library(calc_screen STATIC ${calc_console_windows_sources} console_api_win32.cpp)
   target_link_libraries(calc_screen PUBLIC calc_screen_core calc_platform calc_warnings)
 else()
-  add_library(calc_screen STATIC terminal_posix.cpp)
+  add_library(calc_screen STATIC terminal_posix.cpp bios_data.cpp)
   target_link_libraries(calc_screen PUBLIC calc_screen_core calc_platform calc_warnings)
 endif()
 

@@ -2,7 +2,8 @@
 // Implementations, chosen at link time: terminal_posix.cpp (the real terminal,
 // or an 80 x 25 virtual screen when standard input is no terminal), console_windows.cpp
 // (the same on the Windows console) and
-// memory_screen.cpp (an in-memory screen with a key queue, for tests). Characters
+// memory_screen.cpp (an in-memory screen with a key queue, for tests); the real
+// hosts share bios_data.cpp. Characters
 // are written through platform/output.h; the screen follows them through its sink.
 #pragma once
 #include <cstdint>
