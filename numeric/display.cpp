@@ -26,8 +26,10 @@ constexpr double signed_upper = 2147483648.0;   // 2^31
 constexpr double signed_lower = -2147483649.0;  // -(2^31 + 1)
 constexpr double unsigned_upper = 4294967296.0;  // 2^32
 
+// An empty piece (the tail of a plain whole number) may have no data pointer at all,
+// which memcpy must not be handed even for zero bytes.
 char* put(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
   return out + text.size();
 }
 
