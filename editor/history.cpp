@@ -61,12 +61,15 @@ const char* history_add(const char* line) {
   if (line == nullptr || line[0] == '\0') return nullptr;
   const std::size_t length = std::strlen(line);
   const std::uint64_t key = key_of(line, length);
-  for (int i = 0; i < entry_count; ++i) {
-    // Keys first: a whole-text comparison of every entry would cost more than the
-    // rest of the line's editing.
-    const auto slot = static_cast<std::size_t>(history_order[static_cast<std::size_t>(i)]);
-    if (slot_keys[slot] == key && std::strcmp(slot_text(i), line) == 0) {
-      move_to_front(i);
+  // Keys first: a whole-text comparison of every entry would cost more than the
+  // rest of the line's editing. Every slot is looked at, in slot order: a free slot
+  // holds the empty text, which never equals the line.
+  for (std::size_t slot = 0; slot < history_slots.size(); ++slot) {
+    if (slot_keys[slot] == key && std::strcmp(history_slots[slot].data(), line) == 0) {
+      const auto position = std::find(history_order.begin(), history_order.end(),
+                                      static_cast<std::int16_t>(slot)) -
+                            history_order.begin();
+      move_to_front(static_cast<int>(position));
       return nullptr;
     }
   }

@@ -28,8 +28,7 @@ constexpr std::size_t name_length(const std::array<char, 7>& name) {
 /// Compares the first n bytes of text with the n bytes of the row's name as unsigned
 /// bytes; text past its end reads as NUL. Zero exactly when text begins with the name.
 constexpr int compare_prefix(std::string_view text, const std::array<char, 7>& name) {
-  const std::size_t n = name_length(name);
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = 0; i < name.size() && name[i] != '\0'; ++i) {
     const auto t = static_cast<unsigned char>(i < text.size() ? text[i] : '\0');
     const auto r = static_cast<unsigned char>(name[i]);
     if (t != r) return t < r ? -1 : 1;
