@@ -207,10 +207,13 @@ constexpr std::array<int, 256> fold_table = [] {
 }();
 
 std::size_t fold_line(char* text, std::size_t length) {
-  std::size_t out = 0;
-  // Every byte is stored, and the position moves on only past those that stay:
-  // no branch on the byte.
-  for (std::size_t i = 0; i < length; ++i) {
+  // The bytes before the first one that folding changes or removes stay as they are.
+  std::size_t i = 0;
+  while (i < length && fold_table[static_cast<unsigned char>(text[i])] == text[i]) ++i;
+  std::size_t out = i;
+  // From there every byte is stored, and the position moves on only past those that
+  // stay: no branch on the byte.
+  for (; i < length; ++i) {
     const int c = fold_table[static_cast<unsigned char>(text[i])];
     text[out] = static_cast<char>(c);
     out += c >= 0 ? 1 : 0;

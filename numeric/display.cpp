@@ -26,11 +26,9 @@ constexpr double signed_upper = 2147483648.0;   // 2^31
 constexpr double signed_lower = -2147483649.0;  // -(2^31 + 1)
 constexpr double unsigned_upper = 4294967296.0;  // 2^32
 
-// An empty piece (the tail of a plain whole number) may have no data pointer at all,
-// which memcpy must not be handed even for zero bytes.
 char* put(char* out, std::string_view text) {
-  if (!text.empty()) std::memcpy(out, text.data(), text.size());
-  return out + text.size();
+  for (const char c : text) *out++ = c;
+  return out;
 }
 
 char* put_hex(char* out, std::uint32_t word) {
@@ -65,8 +63,9 @@ std::size_t format_field(double x, const LeadingDigits* digits_given, char* out)
       ++exponent;
     }
     // The two halves of six digits each are converted side by side: two short
-    // chains of divisions by ten instead of one long one.
-    std::array<char, precision> digits{};
+    // chains of divisions by ten instead of one long one. The array is padded so
+    // that any piece of the digits can be copied as one block of fixed size.
+    std::array<char, 2 * precision> digits{};
     constexpr int half = precision / 2;
     std::uint64_t high = q / 1000000;
     std::uint64_t low = q % 1000000;
@@ -74,18 +73,21 @@ std::size_t format_field(double x, const LeadingDigits* digits_given, char* out)
       digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + high % 10);
       digits[static_cast<std::size_t>(i + half)] = static_cast<char>('0' + low % 10);
     }
-    int significant = precision;  // trailing zeros never print
-    while (significant > 1 && digits[static_cast<std::size_t>(significant - 1)] == '0') {
-      --significant;
-    }
-    const std::string_view shown(digits.data(), static_cast<std::size_t>(significant));
+    std::size_t significant = precision;  // trailing zeros never print
+    while (significant > 1 && digits[significant - 1] == '0') --significant;
+    // Digits [from, to) at `at`: twelve bytes are copied, those past `to` are
+    // written over next or lie beyond the end of the text.
+    const auto put_digits = [&digits](char* at, std::size_t from, std::size_t to) {
+      std::memcpy(at, digits.data() + from, precision);
+      return at + (to - from);
+    };
 
     if (std::signbit(x)) *p++ = '-';
     if (exponent < -4 || exponent >= precision) {
-      *p++ = shown[0];
-      if (shown.size() > 1) {
+      *p++ = digits[0];
+      if (significant > 1) {
         *p++ = '.';
-        p = put(p, shown.substr(1));
+        p = put_digits(p, 1, significant);
       }
       *p++ = 'E';
       *p++ = exponent < 0 ? '-' : '+';
@@ -94,20 +96,18 @@ std::size_t format_field(double x, const LeadingDigits* digits_given, char* out)
       *p++ = static_cast<char>('0' + e / 10 % 10);
       *p++ = static_cast<char>('0' + e % 10);
     } else if (exponent >= 0) {
+      // At most twelve whole digits: those past the significant ones are zeros.
       const auto whole_digits = static_cast<std::size_t>(exponent + 1);
-      if (shown.size() <= whole_digits) {
-        p = put(p, shown);
-        for (std::size_t i = shown.size(); i < whole_digits; ++i) *p++ = '0';
-      } else {
-        p = put(p, shown.substr(0, whole_digits));
+      p = put_digits(p, 0, whole_digits);
+      if (significant > whole_digits) {
         *p++ = '.';
-        p = put(p, shown.substr(whole_digits));
+        p = put_digits(p, whole_digits, significant);
       }
     } else {
       *p++ = '0';
       *p++ = '.';
       for (int i = exponent + 1; i < 0; ++i) *p++ = '0';
-      p = put(p, shown);
+      p = put_digits(p, 0, significant);
     }
   }
 
