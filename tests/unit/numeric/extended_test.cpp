@@ -10,9 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "expr/evaluator.h"
-#include "expr/scanner.h"
-#include "expr/variables.h"
+#include "line_fixture.h"
 #include "numeric/display.h"
 #include "shell/status.h"
 
@@ -121,20 +119,8 @@ TEST(ExtendedSteps, AngleConversions) {
 }
 
 // Whole lines: what a user sees of the same steps.
-class ExtendedLines : public testing::Test {
+class ExtendedLines : public LineFixture {
  protected:
-  void SetUp() override {
-    status = status_ok;
-    angle_mode = 0;
-    expr::create_variables();
-  }
-  void TearDown() override { expr::destroy_variables(); }
-
-  double eval(std::string line) {
-    status = status_ok;
-    line.resize(expr::fold_line(line.data(), line.size()));
-    return expr::evaluate_line(line);
-  }
   // The decimal field without its padding.
   std::string shown(const char* line) {
     char field[32];

@@ -9,30 +9,13 @@
 #include <numbers>
 #include <string>
 
-#include "expr/evaluator.h"
-#include "expr/scanner.h"
-#include "expr/variables.h"
+#include "line_fixture.h"
 #include "shell/status.h"
 
 namespace calc::numeric {
 namespace {
 
-class Functions : public testing::Test {
- protected:
-  void SetUp() override {
-    status = status_ok;
-    angle_mode = 0;
-    int_mode = int_mode_signed;
-    expr::create_variables();
-  }
-  void TearDown() override { expr::destroy_variables(); }
-
-  double eval(std::string line) {
-    status = status_ok;
-    line.resize(expr::fold_line(line.data(), line.size()));
-    return expr::evaluate_line(line);
-  }
-};
+class Functions : public LineFixture {};
 
 struct Case {
   std::int16_t angle;  // 0 degrees, 1 radians

@@ -1,0 +1,34 @@
+// tests/unit/numeric/line_fixture.h: whole input lines through the evaluator, as
+// the shell reads them, with the variables made and the status, angle unit and
+// integer mode at their start values before each test.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "expr/evaluator.h"
+#include "expr/scanner.h"
+#include "expr/variables.h"
+#include "shell/status.h"
+
+namespace calc::numeric {
+
+class LineFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    status = status_ok;
+    angle_mode = 0;
+    int_mode = int_mode_signed;
+    expr::create_variables();
+  }
+  void TearDown() override { expr::destroy_variables(); }
+
+  // The line's value; status tells its error.
+  double eval(std::string line) {
+    status = status_ok;
+    line.resize(expr::fold_line(line.data(), line.size()));
+    return expr::evaluate_line(line);
+  }
+};
+
+}  // namespace calc::numeric
