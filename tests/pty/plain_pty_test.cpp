@@ -3,7 +3,6 @@
 // by a small model (printable characters, CR, LF, BS and cursor up), so that rows can
 // be compared as a user sees them.
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -17,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "pty_io.h"
 
 namespace {
 
@@ -74,9 +75,8 @@ class PlainTerminal {
   };
 
   explicit PlainTerminal(Options options) {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
-    const std::string name = ::ptsname(master_);
+    std::string name;
+    if (!pty_io::open_master(master_, name)) return;
     const winsize size{25, 80, 0, 0};
     ::ioctl(master_, TIOCSWINSZ, &size);
     // Held open here too, so that the terminal never hangs up before the program
@@ -120,21 +120,10 @@ class PlainTerminal {
 
   // Reads the terminal until `text` has appeared after what earlier waits found.
   bool wait_for(std::string_view text, std::chrono::milliseconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-      const std::size_t found = output_.find(text, seen_);
-      if (found != std::string::npos) {
-        seen_ = found + text.size();
-        return true;
-      }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0 || !read_some(static_cast<int>(left.count()))) {
-        ADD_FAILURE() << "waited in vain for " << testing::PrintToString(std::string(text))
-                      << "; the terminal shows " << testing::PrintToString(output_);
-        return false;
-      }
-    }
+    if (pty_io::find_next(output_, seen_, text, limit, [this](int ms) { return read_some(ms); })) return true;
+    ADD_FAILURE() << "waited in vain for " << testing::PrintToString(std::string(text))
+                  << "; the terminal shows " << testing::PrintToString(output_);
+    return false;
   }
 
   // Waits for the program's end: its raw wait status, or -1 after 10 s.
@@ -171,15 +160,7 @@ class PlainTerminal {
   }
 
  private:
-  bool read_some(int ms) {
-    pollfd p{master_, POLLIN, 0};
-    if (::poll(&p, 1, ms) <= 0) return false;
-    char buffer[4096];
-    const ssize_t n = ::read(master_, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    output_.append(buffer, static_cast<std::size_t>(n));
-    return true;
-  }
+  bool read_some(int ms) { return pty_io::read_ready(master_, ms, output_) != 0; }
 
   int master_ = -1;
   int held_slave_ = -1;

@@ -21,6 +21,8 @@
 #include <thread>
 #include <utility>
 
+#include "pty_io.h"
+
 namespace pty_test {
 
 using namespace std::chrono_literals;
@@ -55,9 +57,8 @@ class Terminal {
   explicit Terminal(unsigned short columns = 80, unsigned short rows = 25, int ignored = 0,
                     std::function<void(std::string_view)> output = {})
       : on_output_(std::move(output)) {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
-    const std::string name = ::ptsname(master_);
+    std::string name;
+    if (!pty_io::open_master(master_, name)) return;
     resize(columns, rows);
     slave_ = ::open(name.c_str(), O_RDWR | O_NOCTTY);
     ::tcgetattr(slave_, &initial_);
@@ -99,21 +100,13 @@ class Terminal {
   // Reads until `text` has appeared in the output after what earlier waits found.
   // Gives the output from the earlier point up to the end of `text`.
   std::string wait_for(std::string_view text, std::chrono::milliseconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-      const std::size_t found = output_.find(text, seen_);
-      if (found != std::string::npos) {
-        std::string part = output_.substr(seen_, found + text.size() - seen_);
-        seen_ = found + text.size();
-        return part;
-      }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0 || !read_some(static_cast<int>(left.count()))) {
-        ADD_FAILURE() << "waited in vain for " << testing::PrintToString(std::string(text))
-                      << "; after the last match came " << testing::PrintToString(output_.substr(seen_));
-        return {};
-      }
+    const std::size_t from = seen_;
+    if (pty_io::find_next(output_, seen_, text, limit, [this](int ms) { return read_some(ms); })) {
+      return output_.substr(from, seen_ - from);
     }
+    ADD_FAILURE() << "waited in vain for " << testing::PrintToString(std::string(text))
+                  << "; after the last match came " << testing::PrintToString(output_.substr(seen_));
+    return {};
   }
 
   // Answers the cursor position query with a 1-based row and column.
@@ -209,14 +202,9 @@ class Terminal {
   }
 
   bool read_some(int ms) {
-    pollfd p{master_, POLLIN, 0};
-    if (::poll(&p, 1, ms) <= 0) return false;
-    char buffer[4096];
-    const ssize_t n = ::read(master_, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    output_.append(buffer, static_cast<std::size_t>(n));
-    if (on_output_) on_output_(std::string_view(buffer, static_cast<std::size_t>(n)));
-    return true;
+    const std::size_t n = pty_io::read_ready(master_, ms, output_);
+    if (n != 0 && on_output_) on_output_(std::string_view(output_).substr(output_.size() - n));
+    return n != 0;
   }
 
   std::function<void(std::string_view)> on_output_;
