@@ -26,9 +26,11 @@ constexpr double signed_upper = 2147483648.0;   // 2^31
 constexpr double signed_lower = -2147483649.0;  // -(2^31 + 1)
 constexpr double unsigned_upper = 4294967296.0;  // 2^32
 
+// An empty piece (no tail) may have no data pointer at all, which memcpy must not be
+// handed even for zero bytes.
 char* put(char* out, std::string_view text) {
-  for (const char c : text) *out++ = c;
-  return out;
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
 char* put_hex(char* out, std::uint32_t word) {
@@ -49,7 +51,7 @@ std::uint32_t word_of(double v) {
 // The decimal field of x, nonzero when digits is given: digits holds the first 13
 // significant digits of |x| (truncated) and the exponent of the first.
 std::size_t format_field(double x, const LeadingDigits* digits_given, char* out) {
-  std::array<char, 32> text{};
+  std::array<char, 32> text;  // only the bytes written are read
   char* p = text.data();
   if (x == 0.0) {
     *p++ = '0';  // never "-0"
@@ -142,7 +144,7 @@ void print_result(double x) {
   const double whole = std::trunc(magnitude15);
   const bool fractional = !below_fraction_tolerance(magnitude15 - whole);
 
-  std::array<char, 80> line{};
+  std::array<char, 80> line;  // only the bytes written are read
   const LeadingDigits lead13{lead.digits / 1000, lead.exponent};
   const bool same = has_digits && std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(given);
   char* p = line.data() + format_field(x, same ? &lead13 : nullptr, line.data());
