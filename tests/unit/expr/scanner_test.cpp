@@ -109,10 +109,12 @@ TEST_F(Scanner, DecimalValuesAreCorrectlyRounded) {
     std::string text;
     const int before = static_cast<int>(random() % 20);
     const int after = static_cast<int>(random() % 26);
+    // Leading zeros now and then: they count as digits but not as significant ones.
+    if (random() % 4 == 0) text.append(random() % 24, '0');
     for (int d = 0; d < before; ++d) text += static_cast<char>('0' + random() % 10);
-    if (after > 0 || before == 0) text += '.';
+    if (after > 0 || text.empty()) text += '.';
     for (int d = 0; d < after; ++d) text += static_cast<char>('0' + random() % 10);
-    if (before + after > 0 && random() % 4 == 0) {
+    if (text != "." && random() % 4 == 0) {
       text += 'E';
       text += std::to_string(static_cast<int>(random() % 40) - 20);
     }
