@@ -209,7 +209,11 @@ constexpr std::array<int, 256> fold_table = [] {
 std::size_t fold_line(char* text, std::size_t length) {
   // The bytes before the first one that folding changes or removes stay as they are.
   std::size_t i = 0;
-  while (i < length && fold_table[static_cast<unsigned char>(text[i])] == text[i]) ++i;
+  while (i < length) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (fold_table[b] != b) break;
+    ++i;
+  }
   std::size_t out = i;
   // From there every byte is stored, and the position moves on only past those that
   // stay: no branch on the byte.

@@ -256,7 +256,9 @@ void teletype_write(Teletype& tty, const char* data, std::size_t size, std::stri
 }
 
 void teletype_move(Teletype& tty, Cell to, std::string& out) {
-  if (tty.partial_size == 0 && to == tty.cursor) return;  // the common case: already there
+  // The common case: already there (the cursor is always on the screen, so such a
+  // target needs no clamping).
+  if (tty.partial_size == 0 && to == tty.cursor) return;
   drop_partial(tty, out);
   to = clamp_to_screen(tty, to);
   if (to == tty.cursor) return;
