@@ -66,7 +66,7 @@ int screen_columns();
 int screen_rows();
 
 /// Console output, with no translation: one character, a NUL-terminated string,
-/// and printf-style formatted text.
+/// `length` characters of printable ASCII only, and printf-style formatted text.
 void put_char(char c);
 void put_string(const char* text);
 void put_text(const char* text, int length);

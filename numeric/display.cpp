@@ -188,7 +188,7 @@ void print_result(double x) {
     p = put(p, tail);
     p = put(p, ")\r\n");
   }
-  platform::console_write({line.data(), static_cast<std::size_t>(p - line.data())});
+  platform::console_write_plain({line.data(), static_cast<std::size_t>(p - line.data())});
 }
 
 }  // namespace calc::numeric

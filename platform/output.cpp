@@ -15,6 +15,10 @@ namespace {
 std::array<char, 1 << 16> buffer;
 std::size_t used = 0;
 OutputSink sink = write_stdout;
+OutputSink plain_sink = write_stdout;
+// Every byte buffered is printable ASCII, CR or LF: console_put looks at its one
+// byte, console_write_plain has its caller's word for it, console_write clears it.
+bool all_plain = true;
 std::string_view program_name;
 void (*failure_cleanup)() = nullptr;
 bool write_failed = false;
@@ -53,23 +57,35 @@ void output_flush() {
   if (used == 0) return;
   const std::size_t n = used;
   used = 0;
-  sink(buffer.data(), n);
+  const bool plain = all_plain;
+  all_plain = true;
+  (plain ? plain_sink : sink)(buffer.data(), n);
 }
 
 void console_put(char c) {
   if (used == buffer.size()) output_flush();
+  if (static_cast<unsigned char>(c - 0x20) >= 0x5F && c != '\r' && c != '\n') all_plain = false;
   buffer[used++] = c;
 }
 
-void console_write(std::string_view text) {
+namespace {
+
+void append(std::string_view text, bool plain) {
   while (!text.empty()) {
     if (used == buffer.size()) output_flush();
     const std::size_t n = std::min(text.size(), buffer.size() - used);
     std::memcpy(buffer.data() + used, text.data(), n);
     used += n;
     text.remove_prefix(n);
+    if (!plain) all_plain = false;
   }
 }
+
+}  // namespace
+
+void console_write(std::string_view text) { append(text, false); }
+
+void console_write_plain(std::string_view text) { append(text, true); }
 
 void text_write(std::string_view text) {
   for (const char c : text) {
@@ -78,9 +94,12 @@ void text_write(std::string_view text) {
   }
 }
 
-void set_output_sink(OutputSink new_sink) {
+void set_output_sink(OutputSink new_sink) { set_output_sinks(new_sink, new_sink); }
+
+void set_output_sinks(OutputSink new_sink, OutputSink new_plain_sink) {
   output_flush();
   sink = new_sink != nullptr ? new_sink : write_stdout;
+  plain_sink = new_plain_sink != nullptr ? new_plain_sink : sink;
 }
 
 }  // namespace calc::platform

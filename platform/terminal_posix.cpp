@@ -290,6 +290,12 @@ void sink(const char* data, std::size_t size) {
   if (pending.size() > pending_limit) write_pending();
 }
 
+// The same for a flush of printable ASCII, CR and LF alone.
+void plain_sink(const char* data, std::size_t size) {
+  teletype_write_plain(tty, data, size, pending);
+  if (pending.size() > pending_limit) write_pending();
+}
+
 bool same_terminal(int a, int b) {
   if (::isatty(a) == 0 || ::isatty(b) == 0) return false;
   struct stat sa {};
@@ -317,7 +323,7 @@ void screen_open() {
     resized = 0;
     learn_cursor(/*or_column_0=*/true);
   }
-  set_output_sink(sink);
+  set_output_sinks(sink, plain_sink);
 }
 
 bool screen_keys_from_terminal() { return keys_from_terminal; }

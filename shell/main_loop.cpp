@@ -27,7 +27,7 @@ bool is_help_switch(const char* argument) {
 void write_error_line(int code) {
   char text[24];
   const int n = std::snprintf(text, sizeof text, "error %d\r\n", code);
-  platform::console_write({text, static_cast<std::size_t>(n)});
+  platform::console_write_plain({text, static_cast<std::size_t>(n)});
 }
 
 }  // namespace
@@ -78,11 +78,11 @@ bool handle_line(char* text, std::size_t length, bool overflowed) {
     return true;
   }
   if (length == 0) {
-    platform::console_write("\r\n");
+    platform::console_write_plain("\r\n");
     return true;
   }
   if (text[0] == '?') {  // tested as typed: " ?" is no help request
-    platform::console_write("\r\n");
+    platform::console_write_plain("\r\n");
     show_help();
     return true;
   }
@@ -108,7 +108,7 @@ bool handle_line(char* text, std::size_t length, bool overflowed) {
 
 int main_loop() {
   init_state();
-  platform::console_write("READY\r\n");
+  platform::console_write_plain("READY\r\n");
   LineBuffer line;
   for (;;) {
     platform::console_put("DRG"[angle_mode]);
@@ -116,7 +116,7 @@ int main_loop() {
     line.bytes[0] = line_capacity;
     line.overflowed = false;
     if (!variant_read_line(line)) {
-      platform::console_write("\r\n");  // end of input: leave the prompt's row
+      platform::console_write_plain("\r\n");  // end of input: leave the prompt's row
       break;
     }
     if (!handle_line(line.text(), line.length(), line.overflowed)) break;
