@@ -257,6 +257,12 @@ const char* read_line(LineBuffer& line) {
   recall_state = Recall::fresh;
   recall_index = 1;
   key_refused = false;
+  // From a stream, the printable keys that stand ready at the start go in as one
+  // run, as insert_ready_text takes those after a first key.
+  if (!keys_from_terminal()) {
+    insert_ready_text();
+    if (edit_length > 0) recall_state = Recall::edited;
+  }
 
   for (;;) {
     std::uint16_t key = read_key();

@@ -331,6 +331,11 @@ bool screen_keys_from_terminal() { return keys_from_terminal; }
 int screen_take_text(char* out, int max) {
   // Not past an event: a resize or a continue comes before the keys behind it.
   if (resumed != 0 || resized != 0 || decoder.state != DecoderState::ground || max <= 0) return 0;
+  // The LF of a CR LF read together is no key: passed over, as the decoder would.
+  if (decoder.after_cr && input_next < input.size() && input[input_next] == '\n') {
+    ++input_next;
+    decoder.after_cr = false;
+  }
   const std::size_t left = std::min(input.size() - input_next, static_cast<std::size_t>(max));
   const std::size_t n = printable_run(input.data() + input_next, left);
   if (n == 0) return 0;
