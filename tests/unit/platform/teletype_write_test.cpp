@@ -49,6 +49,44 @@ TEST(TeletypeWrite, SameAsCharacterByCharacter) {
   }
 }
 
+// Printable ASCII, CR and LF alone: the plain path must agree with teletype_write
+// on every screen, the virtual screen's bottom row (where it counts only the
+// column) included, with runs that wrap many times and CRs anywhere in them.
+TEST(TeletypeWrite, PlainSameAsGeneral) {
+  std::mt19937 random(77);
+  const std::string alphabet = std::string(30, 'x') + " ~!09\r\n\n";
+  for (int round = 0; round < 3000; ++round) {
+    const int columns = 1 + static_cast<int>(random() % 30);
+    const int rows = 1 + static_cast<int>(random() % 4);
+    const bool keep_cells = random() % 4 == 0;
+    const bool send_wrap = random() % 4 == 0;
+    const Cell start{static_cast<int>(random() % static_cast<unsigned>(columns)),
+                     random() % 2 == 0 ? rows - 1 : static_cast<int>(random() % static_cast<unsigned>(rows))};
+    std::string text;
+    const int length = static_cast<int>(random() % 100);
+    for (int i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+    if (random() % 3 == 0) text.insert(0, std::string(random() % 70, 'y'));
+
+    Teletype general;
+    Teletype plain;
+    for (Teletype* t : {&general, &plain}) {
+      teletype_reset(*t, columns, rows, start, keep_cells);
+      t->send_wrap = send_wrap;
+    }
+    std::string out_general;
+    std::string out_plain;
+    const std::size_t cut = text.empty() ? 0 : random() % text.size();
+    teletype_write(general, text.data(), text.size(), out_general);
+    teletype_write_plain(plain, text.data(), cut, out_plain);
+    teletype_write_plain(plain, text.data() + cut, text.size() - cut, out_plain);
+
+    SCOPED_TRACE(testing::PrintToString(text));
+    ASSERT_EQ(out_plain, out_general);
+    ASSERT_EQ(plain.cursor, general.cursor);
+    ASSERT_EQ(plain.cells, general.cells);
+  }
+}
+
 TEST(TeletypeWrite, PrintableRunStopsAtTheFirstOtherByte) {
   for (std::size_t size = 0; size <= 40; ++size) {
     for (std::size_t stop = 0; stop <= size; ++stop) {
