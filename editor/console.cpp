@@ -41,7 +41,7 @@ void put_char(char c) { platform::console_put(c); }
 void put_string(const char* text) { platform::console_write(text); }
 
 void put_text(const char* text, int length) {
-  platform::console_write_plain({text, static_cast<std::size_t>(length)});
+  platform::console_write_printable({text, static_cast<std::size_t>(length)});
 }
 
 void put_format(const char* format, ...) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -15,10 +16,12 @@ namespace {
 std::array<char, 1 << 16> buffer;
 std::size_t used = 0;
 OutputSink sink = write_stdout;
-OutputSink plain_sink = write_stdout;
+PlainSink plain_sink = nullptr;  // none: `sink` takes every flush
 // Every byte buffered is printable ASCII, CR or LF: console_put looks at its one
-// byte, console_write_plain has its caller's word for it, console_write clears it.
+// byte, the plain writers have their callers' word for it, console_write clears it.
+// While it holds, `tail` is the plain_tail of the buffered bytes.
 bool all_plain = true;
+PlainTail tail;
 std::string_view program_name;
 void (*failure_cleanup)() = nullptr;
 bool write_failed = false;
@@ -57,35 +60,66 @@ void output_flush() {
   if (used == 0) return;
   const std::size_t n = used;
   used = 0;
-  const bool plain = all_plain;
+  const bool plain = all_plain && plain_sink != nullptr;
+  const PlainTail plain_tail_now = tail;
   all_plain = true;
-  (plain ? plain_sink : sink)(buffer.data(), n);
-}
-
-void console_put(char c) {
-  if (used == buffer.size()) output_flush();
-  if (static_cast<unsigned char>(c - 0x20) >= 0x5F && c != '\r' && c != '\n') all_plain = false;
-  buffer[used++] = c;
+  tail = {};
+  if (plain) {
+    plain_sink(buffer.data(), n, plain_tail_now);
+  } else {
+    sink(buffer.data(), n);
+  }
 }
 
 namespace {
 
-void append(std::string_view text, bool plain) {
+// Follows the plain tail over one byte, or marks the buffer not plain.
+void take(char c) {
+  if (static_cast<unsigned char>(c - 0x20) < 0x5F) {
+    ++tail.filled;
+  } else if (c == '\r') {
+    tail = {0, true};
+  } else if (c != '\n') {
+    all_plain = false;
+  }
+}
+
+enum class Kind : std::uint8_t { any = 0, plain = 1, printable = 2 };
+
+void append(std::string_view text, Kind kind) {
   while (!text.empty()) {
     if (used == buffer.size()) output_flush();
     const std::size_t n = std::min(text.size(), buffer.size() - used);
     std::memcpy(buffer.data() + used, text.data(), n);
     used += n;
+    switch (kind) {
+      case Kind::any:
+        all_plain = false;
+        break;
+      case Kind::plain:
+        for (std::size_t i = 0; i < n; ++i) take(text[i]);
+        break;
+      case Kind::printable:
+        tail.filled += n;
+        break;
+    }
     text.remove_prefix(n);
-    if (!plain) all_plain = false;
   }
 }
 
 }  // namespace
 
-void console_write(std::string_view text) { append(text, false); }
+void console_put(char c) {
+  if (used == buffer.size()) output_flush();
+  take(c);
+  buffer[used++] = c;
+}
 
-void console_write_plain(std::string_view text) { append(text, true); }
+void console_write(std::string_view text) { append(text, Kind::any); }
+
+void console_write_plain(std::string_view text) { append(text, Kind::plain); }
+
+void console_write_printable(std::string_view text) { append(text, Kind::printable); }
 
 void text_write(std::string_view text) {
   for (const char c : text) {
@@ -94,12 +128,12 @@ void text_write(std::string_view text) {
   }
 }
 
-void set_output_sink(OutputSink new_sink) { set_output_sinks(new_sink, new_sink); }
+void set_output_sink(OutputSink new_sink) { set_output_sinks(new_sink, nullptr); }
 
-void set_output_sinks(OutputSink new_sink, OutputSink new_plain_sink) {
+void set_output_sinks(OutputSink new_sink, PlainSink new_plain_sink) {
   output_flush();
   sink = new_sink != nullptr ? new_sink : write_stdout;
-  plain_sink = new_plain_sink != nullptr ? new_plain_sink : sink;
+  plain_sink = new_plain_sink;
 }
 
 }  // namespace calc::platform

@@ -4,15 +4,18 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/printable.h"
+
 namespace calc::platform {
 
 /// Writes bytes to the console exactly as given; the caller writes every "\r\n".
 void console_put(char c);
 void console_write(std::string_view text);
-/// console_write for text made of printable ASCII, CR and LF only. A flush of such
-/// bytes alone goes to the plain sink, which may follow the cursor without
-/// looking at each byte.
+/// console_write for text made of printable ASCII, CR and LF only, and for text
+/// of printable ASCII alone. A flush of such bytes alone goes to the plain sink,
+/// told what the cursor's column comes from, so it need not look at each byte.
 void console_write_plain(std::string_view text);
+void console_write_printable(std::string_view text);
 
 /// Writes to the text stream: each "\n" goes out as "\r\n".
 void text_write(std::string_view text);
@@ -26,8 +29,10 @@ void output_flush();
 using OutputSink = void (*)(const char* data, std::size_t size);
 void set_output_sink(OutputSink sink);
 /// Two sinks: `plain_sink` takes a flush whose bytes are all printable ASCII, CR
-/// or LF (written by console_put or console_write_plain), `sink` every other.
-void set_output_sinks(OutputSink sink, OutputSink plain_sink);
+/// or LF (written by console_put, console_write_plain or console_write_printable),
+/// with their plain_tail; `sink` takes every other.
+using PlainSink = void (*)(const char* data, std::size_t size, PlainTail tail);
+void set_output_sinks(OutputSink sink, PlainSink plain_sink);
 
 /// Writes bytes straight to standard output, retrying short writes. A write that
 /// fails ends the program at once: a one-line message on standard error naming the

@@ -41,4 +41,27 @@ inline std::size_t printable_run(const char* data, std::size_t size) {
   return n;
 }
 
+/// Of bytes that are all printable ASCII, CR or LF, what the cursor's column comes
+/// from: the count of those after the last CR that are not LFs, and whether there
+/// was a CR (else the count goes on from where the cursor stood).
+struct PlainTail {
+  std::size_t filled = 0;
+  bool after_cr = false;
+  bool operator==(const PlainTail&) const = default;
+};
+
+/// The tail of such bytes, counted back from the end.
+inline PlainTail plain_tail(const char* data, std::size_t size) {
+  PlainTail tail;
+  while (size > 0) {
+    const char c = data[--size];
+    if (c == '\r') {
+      tail.after_cr = true;
+      break;
+    }
+    if (c != '\n') ++tail.filled;
+  }
+  return tail;
+}
+
 }  // namespace calc::platform

@@ -255,40 +255,15 @@ void teletype_write(Teletype& tty, const char* data, std::size_t size, std::stri
   out.append(data + from, i - from);
 }
 
-void teletype_write_plain(Teletype& tty, const char* data, std::size_t size, std::string& out) {
+void teletype_write_plain(Teletype& tty, const char* data, std::size_t size, PlainTail tail,
+                          std::string& out) {
   if (tty.keep_cells || tty.send_wrap || tty.partial_size != 0 || tty.cursor.row != tty.rows - 1) {
     teletype_write(tty, data, size, out);
     return;
   }
-  // The column is the count of cells filled since the last CR (or since the
-  // cursor's column when there is none) modulo the width, as each wrap at the bottom
-  // keeps the row: the bytes are counted back from the end, eight at a time where
-  // none is a CR or LF, up to the last CR.
-  constexpr std::uint64_t ones = 0x0101010101010101u;
-  constexpr std::uint64_t tops = 0x8080808080808080u;
-  std::size_t filled = 0;
-  std::size_t i = size;
-  bool after_cr = false;
-  while (i > 0) {
-    if (i >= 8) {
-      // A byte below 0x20 (CR or LF here) is the one whose top bit stays clear when
-      // 0x60 is added; no byte up to 0x7E carries into the next.
-      std::uint64_t w;
-      std::memcpy(&w, data + i - 8, sizeof w);
-      if ((~(w + 0x60 * ones) & tops) == 0) {
-        filled += 8;
-        i -= 8;
-        continue;
-      }
-    }
-    const char c = data[--i];
-    if (c == '\r') {
-      after_cr = true;
-      break;
-    }
-    if (c != '\n') ++filled;
-  }
-  if (!after_cr) filled += static_cast<std::size_t>(tty.cursor.column);
+  // The cells filled since the last CR (or since the cursor's column), modulo the
+  // width: each wrap at the bottom keeps the row.
+  const std::size_t filled = tail.filled + (tail.after_cr ? 0 : static_cast<std::size_t>(tty.cursor.column));
   tty.cursor.column = static_cast<int>(filled % static_cast<std::size_t>(tty.columns));
   out.append(data, size);
 }

@@ -59,12 +59,13 @@ void teletype_put(Teletype& tty, char c, std::string& out);
 /// row at a time.
 void teletype_write(Teletype& tty, const char* data, std::size_t size, std::string& out);
 
-/// teletype_write for bytes that are all printable ASCII, CR or LF. On a screen that
-/// keeps no cells and sends no wraps, with the cursor on the bottom row, such bytes
-/// go out as they are and leave the row where it is (each line feed there scrolls),
-/// so only the column is followed, eight bytes at a time where no CR or LF is among
-/// them; any other screen takes teletype_write.
-void teletype_write_plain(Teletype& tty, const char* data, std::size_t size, std::string& out);
+/// teletype_write for bytes that are all printable ASCII, CR or LF, whose tail
+/// (plain_tail) is given. On a screen that keeps no cells and sends no wraps, with
+/// the cursor on the bottom row, such bytes go out as they are and leave the row
+/// where it is (each line feed there scrolls), so the column follows from the tail
+/// alone; any other screen takes teletype_write.
+void teletype_write_plain(Teletype& tty, const char* data, std::size_t size, PlainTail tail,
+                          std::string& out);
 
 /// Moves the cursor to `to`, taken onto the screen first, and appends the relative
 /// cursor motion for a terminal; appends nothing when the cursor already stands there.

@@ -291,8 +291,8 @@ void sink(const char* data, std::size_t size) {
 }
 
 // The same for a flush of printable ASCII, CR and LF alone.
-void plain_sink(const char* data, std::size_t size) {
-  teletype_write_plain(tty, data, size, pending);
+void plain_sink(const char* data, std::size_t size, PlainTail tail) {
+  teletype_write_plain(tty, data, size, tail, pending);
   if (pending.size() > pending_limit) write_pending();
 }
 

@@ -49,9 +49,9 @@ TEST(TeletypeWrite, SameAsCharacterByCharacter) {
   }
 }
 
-// Printable ASCII, CR and LF alone: the plain path must agree with teletype_write
-// on every screen, the virtual screen's bottom row (where it counts only the
-// column) included, with runs that wrap many times and CRs anywhere in them.
+// Printable ASCII, CR and LF alone, with their tail: the plain path must agree with
+// teletype_write on every screen, the virtual screen's bottom row (where only the
+// column is followed) included, with runs that wrap many times and CRs anywhere.
 TEST(TeletypeWrite, PlainSameAsGeneral) {
   std::mt19937 random(77);
   const std::string alphabet = std::string(30, 'x') + " ~!09\r\n\n";
@@ -77,8 +77,9 @@ TEST(TeletypeWrite, PlainSameAsGeneral) {
     std::string out_plain;
     const std::size_t cut = text.empty() ? 0 : random() % text.size();
     teletype_write(general, text.data(), text.size(), out_general);
-    teletype_write_plain(plain, text.data(), cut, out_plain);
-    teletype_write_plain(plain, text.data() + cut, text.size() - cut, out_plain);
+    teletype_write_plain(plain, text.data(), cut, plain_tail(text.data(), cut), out_plain);
+    teletype_write_plain(plain, text.data() + cut, text.size() - cut,
+                         plain_tail(text.data() + cut, text.size() - cut), out_plain);
 
     SCOPED_TRACE(testing::PrintToString(text));
     ASSERT_EQ(out_plain, out_general);
