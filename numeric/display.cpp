@@ -154,7 +154,7 @@ void print_result(double x) {
     p = put(p, "(0x");
     p = put_hex(p, static_cast<std::uint32_t>(bits >> 32));
     p = put_hex(p, static_cast<std::uint32_t>(bits));
-    p = put(p, ")");
+    p = put(p, ")\r\n");
   } else {
     std::string_view tail;
     bool has_word = true;
@@ -186,12 +186,11 @@ void print_result(double x) {
       p = put(p, "(underflow");
     }
     p = put(p, tail);
-    p = put(p, ")");
+    p = put(p, ")\r\n");
   }
-  // Printable ASCII, said so: the screen layer need not look at each byte to follow
-  // the cursor.
-  platform::console_write_printable({line.data(), static_cast<std::size_t>(p - line.data())});
-  platform::console_write_plain("\r\n");
+  // A line of printable ASCII, said so: the screen layer need not look at each
+  // byte to follow the cursor.
+  platform::console_write_line({line.data(), static_cast<std::size_t>(p - line.data())});
 }
 
 }  // namespace calc::numeric

@@ -84,7 +84,7 @@ void take(char c) {
   }
 }
 
-enum class Kind : std::uint8_t { any = 0, plain = 1, printable = 2 };
+enum class Kind : std::uint8_t { any = 0, plain = 1, printable = 2, line = 3 };
 
 void append(std::string_view text, Kind kind) {
   while (!text.empty()) {
@@ -101,6 +101,14 @@ void append(std::string_view text, Kind kind) {
         break;
       case Kind::printable:
         tail.filled += n;
+        break;
+      case Kind::line:
+        // Its last piece ends in the CR LF; an earlier one is printable.
+        if (n == text.size()) {
+          tail = {0, true};
+        } else {
+          tail.filled += n;
+        }
         break;
     }
     text.remove_prefix(n);
@@ -120,6 +128,8 @@ void console_write(std::string_view text) { append(text, Kind::any); }
 void console_write_plain(std::string_view text) { append(text, Kind::plain); }
 
 void console_write_printable(std::string_view text) { append(text, Kind::printable); }
+
+void console_write_line(std::string_view text) { append(text, Kind::line); }
 
 void text_write(std::string_view text) {
   for (const char c : text) {

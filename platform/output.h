@@ -16,6 +16,8 @@ void console_write(std::string_view text);
 /// told what the cursor's column comes from, so it need not look at each byte.
 void console_write_plain(std::string_view text);
 void console_write_printable(std::string_view text);
+/// console_write for a line of printable ASCII that ends in "\r\n".
+void console_write_line(std::string_view text);
 
 /// Writes to the text stream: each "\n" goes out as "\r\n".
 void text_write(std::string_view text);
@@ -29,7 +31,7 @@ void output_flush();
 using OutputSink = void (*)(const char* data, std::size_t size);
 void set_output_sink(OutputSink sink);
 /// Two sinks: `plain_sink` takes a flush whose bytes are all printable ASCII, CR
-/// or LF (written by console_put, console_write_plain or console_write_printable),
+/// or LF (written by console_put or the plain writers above),
 /// with their plain_tail; `sink` takes every other.
 using PlainSink = void (*)(const char* data, std::size_t size, PlainTail tail);
 void set_output_sinks(OutputSink sink, PlainSink plain_sink);

@@ -44,6 +44,8 @@ TEST_F(OutputSinks, EachFlushGoesToTheSinkItsBytesCallFor) {
       {"printable after a CR", [] { console_put('\r'); console_write_printable("xyz"); }, true},
       {"printable, no CR", [] { console_write_printable("12"); console_write_printable("345"); }, true},
       {"plain text", [] { console_write_plain("a\r\nbc\r\n"); console_write_printable("D>"); }, true},
+      {"result lines", [] { console_write_line("  12 (0x0000000C)\r\n"); console_put('D'); }, true},
+      {"a line last", [] { console_put('x'); console_write_line("ab\r\n"); }, true},
       {"LF last", [] { console_write_plain("ab\rcd\n"); }, true},
       {"a tab", [] { console_write_printable("ab"); console_put('\t'); }, false},
       {"DEL", [] { console_put('\x7f'); }, false},
@@ -81,6 +83,7 @@ TEST_F(OutputSinks, TextLongerThanTheBufferIsFollowedPieceByPiece) {
       console_write(long_text);
     }
     console_write_printable(std::string(70000, 'z'));
+    console_write_line(std::string(70000, 'w') + "\r\n");
     output_flush();
     std::string all;
     for (const Flush& f : flushes) {
@@ -89,7 +92,7 @@ TEST_F(OutputSinks, TextLongerThanTheBufferIsFollowedPieceByPiece) {
         EXPECT_EQ(f.tail, plain_tail(f.bytes.data(), f.bytes.size()));
       }
     }
-    EXPECT_EQ(all, "\r" + long_text + std::string(70000, 'z'));
+    EXPECT_EQ(all, "\r" + long_text + std::string(70000, 'z') + std::string(70000, 'w') + "\r\n");
     EXPECT_GE(flushes.size(), 3u);
     // A piece of unknown text is never handed on as plain; the printable pieces
     // after it are, once a flush holds them alone.
