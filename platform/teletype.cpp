@@ -263,7 +263,8 @@ void teletype_write_plain(Teletype& tty, const char* data, std::size_t size, Pla
   }
   // The cells filled since the last CR (or since the cursor's column), modulo the
   // width: each wrap at the bottom keeps the row.
-  const std::size_t filled = tail.filled + (tail.after_cr ? 0 : static_cast<std::size_t>(tty.cursor.column));
+  const std::size_t before = tail.after_cr ? 0 : static_cast<std::size_t>(tty.cursor.column);
+  const std::size_t filled = before + tail.filled;
   tty.cursor.column = static_cast<int>(filled % static_cast<std::size_t>(tty.columns));
   out.append(data, size);
 }
