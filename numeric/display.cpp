@@ -133,7 +133,7 @@ void print_result(double x) {
   // unless the snap below replaces x by another value.
   LeadingDigits lead{0, 0};
   double rounded = 0.0;
-  const bool has_digits = std::fabs(x) >= 4e-16;
+  const bool has_digits = std::fabs(x) >= round15_least;
   if (has_digits) {
     lead = leading_digits(x, 16);
     rounded = round15(x, lead);

@@ -19,9 +19,7 @@ constexpr std::array<std::uint64_t, 16> integer_tens = {
 }  // namespace
 
 double round15(double x) {
-  // Everything below 5e-16 becomes zero; this bound keeps the tiniest values, whose
-  // expansion is long, away from the digit routine.
-  if (!(std::fabs(x) >= 4e-16)) return 0.0;
+  if (!(std::fabs(x) >= round15_least)) return 0.0;
   return round15(x, leading_digits(x, 16));
 }
 

@@ -17,7 +17,11 @@ constexpr bool below_fraction_tolerance(double x) { return x <= 0x1.19799812dea1
 /// beyond the largest finite double gives the largest finite double. x is finite.
 double round15(double x);
 
-/// The same for |x| >= 4e-16, from lead = leading_digits(x, 16) already at hand.
+/// Every magnitude below this becomes zero (the 15th decimal place is below 5e-16):
+/// round15 reads the digits of no smaller one, whose expansion is long.
+inline constexpr double round15_least = 4e-16;
+
+/// The same for |x| >= round15_least, from lead = leading_digits(x, 16) already at hand.
 double round15(double x, const LeadingDigits& lead);
 
 }  // namespace calc::numeric
