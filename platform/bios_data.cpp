@@ -2,7 +2,7 @@
 // POSIX and Windows (the tests' memory terminal has its own, whose words they set).
 #include <cstdint>
 
-#include "platform/screen.h"
+#include "platform/screen_basics.h"
 
 namespace calc::platform {
 

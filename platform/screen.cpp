@@ -30,6 +30,7 @@
 #include "platform/output.h"
 #include "platform/printable.h"
 #include "platform/screen.h"
+#include "platform/sequences.h"
 #include "platform/teletype.h"
 #include "platform/terminal.h"
 
@@ -81,7 +82,7 @@ void prepare_leave() {
   }
   leave.clear();
   if (!fresh) {
-    teletype_motion(tty.cursor, {0, row}, leave);
+    sequences::append_motion(tty.cursor, {0, row}, leave);
     leave.push('\n');
   }
   terminal_set_leave(leave.data(), leave.size);

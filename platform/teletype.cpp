@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "platform/printable.h"
+#include "platform/sequences.h"
 
 namespace calc::platform {
 namespace {
@@ -212,7 +213,7 @@ void teletype_blank_below(Teletype& tty, AppendBuffer& out) {
 
 void teletype_erase_below(Teletype& tty, AppendBuffer& out) {
   teletype_blank_below(tty, out);
-  out.append(erase_below_bytes);
+  out.append(sequences::erase_below);
 }
 
 namespace {
@@ -419,44 +420,12 @@ Cell teletype_set_cursor(Teletype& tty, Cell to, AppendBuffer& out) {
   return from;
 }
 
-void teletype_motion(Cell from, Cell to, AppendBuffer& out) {
-  // At most two sequences of ESC [, up to ten digits and the final byte.
-  std::array<char, 32> text;
-  char* p = text.data();
-  // ESC [ n and the final byte, n left out when 1.
-  const auto csi = [&p](int n, char final_byte) {
-    *p++ = '\x1b';
-    *p++ = '[';
-    if (n != 1) {
-      std::array<char, 10> digits;
-      int count = 0;
-      for (; n > 0; n /= 10) digits[static_cast<std::size_t>(count++)] = static_cast<char>('0' + n % 10);
-      while (count > 0) *p++ = digits[static_cast<std::size_t>(--count)];
-    }
-    *p++ = final_byte;
-  };
-  const int down = to.row - from.row;
-  if (down < 0) csi(-down, 'A');
-  if (down > 0) csi(down, 'B');
-  const int right = to.column - from.column;
-  if (right != 0 && to.column == 0) {
-    *p++ = '\r';
-  } else if (right == -1) {
-    *p++ = '\b';
-  } else if (right < 0) {
-    csi(-right, 'D');
-  } else if (right > 0) {
-    csi(right, 'C');
-  }
-  out.append(text.data(), static_cast<std::size_t>(p - text.data()));
-}
-
 void teletype_move(Teletype& tty, Cell to, AppendBuffer& out) {
   // The common case: already there (the cursor is always on the screen, so such a
   // target needs no clamping).
   if (tty.partial_size == 0 && to == tty.cursor) return;
   const Cell from = teletype_set_cursor(tty, to, out);
-  teletype_motion(from, tty.cursor, out);
+  sequences::append_motion(from, tty.cursor, out);
 }
 
 char teletype_char(const Teletype& tty, Cell cell) {

@@ -57,14 +57,11 @@ void teletype_reset(Teletype& tty, int columns, int rows, Cell cursor, bool keep
 /// is taken to the nearest cell on the new screen.
 void teletype_resize(Teletype& tty, int columns, int rows);
 
-/// The bytes that blank a terminal from the cursor to the end of its screen.
-inline constexpr std::string_view erase_below_bytes = "\x1b[J";
-
 /// Blanks the model from the cursor to the end of the screen; the cursor stays. A
 /// partial UTF-8 character is shown first, its bytes appended to `out`.
 void teletype_blank_below(Teletype& tty, AppendBuffer& out);
 
-/// teletype_blank_below, and erase_below_bytes appended for a terminal.
+/// teletype_blank_below, and the erasing sequence appended for a terminal.
 void teletype_erase_below(Teletype& tty, AppendBuffer& out);
 
 /// Applies one character written to the console and appends to `out` the bytes for
@@ -87,11 +84,7 @@ void teletype_write_printable(Teletype& tty, const char* data, std::size_t size,
 /// it stood. A partial UTF-8 character is shown first, its bytes appended to `out`.
 Cell teletype_set_cursor(Teletype& tty, Cell to, AppendBuffer& out);
 
-/// Appends the relative cursor motion from one cell to another that a terminal is
-/// sent; nothing when they are the same cell.
-void teletype_motion(Cell from, Cell to, AppendBuffer& out);
-
-/// teletype_set_cursor and then teletype_motion: the cursor moved on the model and
+/// teletype_set_cursor and then the relative motion of sequences.h: the cursor moved on the model and
 /// on a terminal; appends nothing when the cursor already stands there.
 void teletype_move(Teletype& tty, Cell to, AppendBuffer& out);
 

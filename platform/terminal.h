@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/append_buffer.h"
-#include "platform/screen.h"
+#include "platform/screen_basics.h"
 
 namespace calc::platform {
 

@@ -24,6 +24,7 @@
 
 #include "platform/output.h"
 #include "platform/posix/system_calls.h"
+#include "platform/sequences.h"
 #include "platform/teletype.h"
 #include "platform/terminal.h"
 
@@ -359,9 +360,9 @@ bool terminal_cursor(Cell& cell) {
 
 void terminal_write(const char* data, std::size_t size, Cell) { write_stdout(data, size); }
 
-void terminal_place(Cell from, Cell to, AppendBuffer& out) { teletype_motion(from, to, out); }
+void terminal_place(Cell from, Cell to, AppendBuffer& out) { sequences::append_motion(from, to, out); }
 
-void terminal_erase_below(Cell, AppendBuffer& out) { out.append(erase_below_bytes); }
+void terminal_erase_below(Cell, AppendBuffer& out) { out.append(sequences::erase_below); }
 
 void terminal_set_leave(const char* bytes, std::size_t size) {
   if (!keys_from_terminal) return;  // no handler would write them

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/output.h"
+#include "platform/sequences.h"
 #include "platform/teletype.h"
 #include "platform/terminal.h"
 
@@ -170,9 +171,9 @@ bool terminal_cursor(Cell& cell) {
 
 void terminal_write(const char* data, std::size_t size, Cell) { writes.emplace_back(data, size); }
 
-void terminal_place(Cell from, Cell to, AppendBuffer& out) { teletype_motion(from, to, out); }
+void terminal_place(Cell from, Cell to, AppendBuffer& out) { sequences::append_motion(from, to, out); }
 
-void terminal_erase_below(Cell, AppendBuffer& out) { out.append(erase_below_bytes); }
+void terminal_erase_below(Cell, AppendBuffer& out) { out.append(sequences::erase_below); }
 
 void terminal_set_leave(const char* bytes, std::size_t size) { leave.assign(bytes, size); }
 
