@@ -4,10 +4,15 @@
 // screen. read_line is a loop of screen_read_key and edit_feed.
 //
 // The screen arithmetic: text index i stands at linear cell start_column + i of the
-// screen, counted from start_row; start_row goes down by one each time the line
-// makes the screen scroll, and may go above the top on a screen too small for the
-// line. After a resize or a stop the screen has learned where the cursor is, and the
-// prompt and the line are drawn anew from there.
+// screen, counted from start_row (platform::line_cell); start_row goes down by one
+// each time the line makes the screen scroll. After a resize the screen has found
+// where the line's first row stands, and the prompt and the line are drawn anew
+// from there; after a stop, on a fresh row.
+//
+// A line taller than the screen (only on very small windows) is shown as a view of
+// as many of its rows as the screen has, which follows the cursor: start_row is then
+// above the top, and every change draws the view anew, with the prompt whenever the
+// line's first row is in it. Nothing scrolls then, and no readout is shown.
 #include "editor/line_editor.h"
 
 #include <algorithm>
@@ -42,6 +47,10 @@ struct LineState {
   Recall recall = Recall::fresh;
   int recall_index = 1;    // the history entry shown while browsing
   int drawn_columns = 80;  // the screen width the line was laid out at
+  // The rows above the top are the terminal's own rendering of the line's first
+  // rows, which a resize took there, still joined to those on the screen: what is
+  // drawn from the top row goes on from them.
+  bool pinned = false;
   // What stood on the start row before the line, the prompt: as much of it as the
   // screen knows (its first screen_kept_columns cells), in its first prompt_length
   // characters (the rest is never read, and left uninitialised: a line is read
@@ -73,9 +82,7 @@ void write_blanks(int n) {
 }
 
 Cell cell_of(const LineState& s, int index) {
-  const int width = platform::screen_columns();
-  const int p = s.start_column + index;
-  return {p % width, s.start_row + p / width};
+  return platform::line_cell({s.start_column, s.start_row}, index, platform::screen_columns());
 }
 
 void goto_index(const LineState& s, int index) { platform::screen_set_cursor(cell_of(s, index)); }
@@ -97,12 +104,22 @@ std::int64_t cells_to_end(const LineState& s) {
          s.start_column;
 }
 
-// The first index whose cell is on the screen: 0 unless the start has scrolled off
-// the top. Its cell is then column 0 of row 0.
-int first_visible(const LineState& s) {
-  if (s.start_row >= 0) return 0;
-  const std::int64_t above = -static_cast<std::int64_t>(s.start_row) * platform::screen_columns() - s.start_column;
-  return static_cast<int>(std::clamp<std::int64_t>(above, 0, s.length));
+// The line's rows: from the prompt's to that of the cell after its last character.
+std::int64_t line_rows(const LineState& s, int length) {
+  return (static_cast<std::int64_t>(s.prompt_length) + length) / platform::screen_columns() + 1;
+}
+
+// The line needs more rows than the screen has: it is shown as a view.
+bool is_tall(const LineState& s, int length) { return line_rows(s, length) > platform::screen_rows(); }
+
+// The row the line's first row (the prompt's) stands at.
+int first_row(const LineState& s) { return s.start_row - s.prompt_length / platform::screen_columns(); }
+
+// The line laid out anew with its first row at `row`: the cell of index 0 follows.
+void lay_out_from(LineState& s, int row) {
+  const Cell start = platform::line_cell({0, row}, s.prompt_length, platform::screen_columns());
+  s.start_column = start.column;
+  s.start_row = start.row;
 }
 
 // The text from index `from` to the end, written at the cursor.
@@ -110,25 +127,122 @@ void write_text(const LineState& s, int from) {
   console_write({s.text + from, static_cast<std::size_t>(s.length - from)});
 }
 
+// The cells [from, to) of the prompt and the text, written at the cursor.
+void write_cells(const LineState& s, std::int64_t from, std::int64_t to) {
+  const auto prompt_end = std::min<std::int64_t>(to, s.prompt_length);
+  if (from < prompt_end) {
+    console_write({s.prompt.data() + from, static_cast<std::size_t>(prompt_end - from)});
+  }
+  const std::int64_t text_from = std::max<std::int64_t>(from, s.prompt_length) - s.prompt_length;
+  const std::int64_t text_to = to - s.prompt_length;
+  if (text_from < text_to) {
+    console_write({s.text + text_from, static_cast<std::size_t>(text_to - text_from)});
+  }
+}
+
+// The screen scrolls up n rows: what they held goes above the top.
+void scroll_up(int n) {
+  platform::screen_set_cursor({0, platform::screen_rows() - 1});
+  for (int k = 0; k < n; ++k) console_put('\n');
+}
+
+// A line shown as a view: a line taller than the screen, or one whose first rows
+// are above the top. The screen shows as many of its rows as it has, those that
+// hold the cursor, moved as little as that needs from the rows shown before; they
+// are drawn anew from the top-left cell, the prompt with the first row. The
+// bottom-right cell is written without making the screen scroll.
+//
+// Rows a resize took above the top (pinned) stay the line's first rows: the view
+// goes on from them, and moves down by scrolling them on up. Where the cursor needs
+// one of them, the rows of the line still on the screen are scrolled away after
+// them (the terminal keeps that rendering whole above the top), and the line is
+// shown anew from the top row.
+void show_view(LineState& s) {
+  const int width = platform::screen_columns();
+  const int height = platform::screen_rows();
+  if (const int above = first_row(s); above > 0) {
+    // Earlier output above the line goes up off the screen first, as it would
+    // have, had the line been typed there.
+    scroll_up(above);
+    s.start_row -= above;
+  }
+  const std::int64_t rows = line_rows(s, s.length);
+  const std::int64_t cursor_row = (static_cast<std::int64_t>(s.prompt_length) + s.cursor) / width;
+  std::int64_t top = -static_cast<std::int64_t>(first_row(s));
+  if (s.pinned && cursor_row < top) {
+    scroll_up(static_cast<int>(std::clamp<std::int64_t>(rows - top, 0, height)));
+    s.pinned = false;
+    top = 0;
+  } else if (s.pinned && cursor_row >= top + height) {
+    const auto up = static_cast<int>(cursor_row - height + 1 - top);
+    scroll_up(up);
+    top += up;
+  }
+  if (!s.pinned) {
+    top = std::clamp<std::int64_t>(top, cursor_row - height + 1, cursor_row);
+    top = std::clamp<std::int64_t>(top, 0, std::max<std::int64_t>(rows - height, 0));
+  }
+  lay_out_from(s, static_cast<int>(-top));
+  platform::screen_set_cursor({0, 0});
+  platform::screen_erase_below();
+  const std::int64_t from = top * width;
+  const std::int64_t end = (top + height) * width;
+  const std::int64_t to = std::min<std::int64_t>(end, static_cast<std::int64_t>(s.prompt_length) + s.length);
+  write_cells(s, from, to);
+  if (to == end) platform::screen_hold_wrap();  // the bottom-right cell: no scroll
+  goto_index(s, s.cursor);
+}
+
+// The prompt and the whole line, drawn anew with its first row at `row`, after
+// blanking the screen from there on; the cursor at its index. A line taller than
+// the screen is shown as a view; a line that fits but whose first row is above the
+// top is drawn from the top row, the rows above being gone.
+void draw_at(LineState& s, int row) {
+  s.drawn_columns = platform::screen_columns();
+  if (row < 0 || is_tall(s, s.length)) {
+    lay_out_from(s, row);
+    show_view(s);
+    return;
+  }
+  s.pinned = false;
+  platform::screen_set_cursor({0, row});
+  platform::screen_erase_below();
+  console_write({s.prompt.data(), static_cast<std::size_t>(s.prompt_length)});
+  const Cell start = platform::screen_cursor();
+  write_text(s, 0);
+  const Cell end = platform::screen_cursor();
+  const int width = platform::screen_columns();
+  s.start_column = start.column;
+  s.start_row = end.row - (start.column + s.length) / width;  // less if it scrolled
+  goto_index(s, s.cursor);
+}
+
+// The line is shown as a view, or was until this change.
+bool in_view(const LineState& s) { return first_row(s) < 0 || is_tall(s, s.length); }
+
+// The cursor's index changed in a line shown as a view: the view follows it when
+// its row is off the screen.
+void view_follow(LineState& s) {
+  const int row = cell_of(s, s.cursor).row;
+  if (row < 0 || row >= platform::screen_rows()) {
+    show_view(s);
+  } else {
+    goto_index(s, s.cursor);
+  }
+}
+
 void redraw_line(const LineState& s) {
   const Cell saved = platform::screen_cursor();
-  const int from = first_visible(s);
-  goto_index(s, from);
-  write_text(s, from);
+  goto_index(s, 0);
+  write_text(s, 0);
   platform::screen_set_cursor(saved);
 }
 
 // Blanks the line on the screen and puts the cursor on its first cell; the text in
-// the buffer stays. A start above the top moves to the top-left cell, where the
-// blanked line is written anew.
+// the buffer stays.
 void clear_line(LineState& s) {
-  const int from = first_visible(s);
-  goto_index(s, from);
-  write_blanks(s.length - from);
-  if (s.start_row < 0) {
-    s.start_column = 0;
-    s.start_row = 0;
-  }
+  goto_index(s, 0);
+  write_blanks(s.length);
   platform::screen_set_cursor({s.start_column, s.start_row});
 }
 
@@ -160,20 +274,30 @@ bool check_scroll(LineState& s, int n) {
   return true;
 }
 
+// Puts c into the buffer at the cursor, which moves on; the screen is not touched.
+void insert_in_buffer(LineState& s, char c) {
+  std::memmove(s.text + s.cursor + 1, s.text + s.cursor, static_cast<std::size_t>(s.length - s.cursor));
+  s.text[s.cursor] = c;
+  ++s.cursor;
+  ++s.length;
+  s.text[s.length] = '\0';
+}
+
 void edit_insert(LineState& s, char c) {
   if (s.length >= s.limit) return;  // refused: no echo, no sound
+  if (in_view(s) || is_tall(s, s.length + 1)) {
+    insert_in_buffer(s, c);
+    show_view(s);
+    return;
+  }
   console_put(c);
   if (s.cursor < s.length) {
     // The old tail lands one cell to the right of where it stood.
     const Cell saved = platform::screen_cursor();
     write_text(s, s.cursor);
     platform::screen_set_cursor(saved);
-    std::memmove(s.text + s.cursor + 1, s.text + s.cursor, static_cast<std::size_t>(s.length - s.cursor));
   }
-  s.text[s.cursor] = c;
-  ++s.cursor;
-  ++s.length;
-  s.text[s.length] = '\0';
+  insert_in_buffer(s, c);
   if (check_scroll(s, s.length)) redraw_line(s);
 }
 
@@ -182,7 +306,7 @@ void edit_insert(LineState& s, char c) {
 // screen as key by key. The run stops where the line is full and before the cell
 // that would scroll the screen; from there on keys go one by one again.
 void edit_insert_ready(LineState& s) {
-  if (s.cursor != s.length) return;
+  if (s.cursor != s.length || in_view(s)) return;
   const int line_room = s.limit - s.length;
   const std::int64_t screen_room = cells_to_end(s) - 1 - s.length;
   const int n = platform::screen_type_ready_text(
@@ -202,41 +326,62 @@ void delete_at_cursor(LineState& s) {
   std::memmove(s.text + s.cursor, s.text + s.cursor + 1, static_cast<std::size_t>(s.length - s.cursor - 1));
   --s.length;
   s.text[s.length] = '\0';
+  s.recall = s.length > 0 ? Recall::edited : Recall::fresh;
+  if (in_view(s)) {
+    show_view(s);
+    return;
+  }
   const Cell saved = platform::screen_cursor();
   write_text(s, s.cursor);
   console_put(' ');
   platform::screen_set_cursor(saved);
-  s.recall = s.length > 0 ? Recall::edited : Recall::fresh;
 }
 
 void edit_move_left(LineState& s) {
   if (s.cursor == 0) return;
-  cursor_left();
   --s.cursor;
+  if (in_view(s)) {
+    view_follow(s);
+  } else {
+    cursor_left();
+  }
 }
 
 void edit_move_right(LineState& s) {
   if (s.cursor == s.length) return;
+  if (in_view(s)) {
+    ++s.cursor;
+    view_follow(s);
+    return;
+  }
   console_put(s.text[s.cursor]);  // the screen moves the cursor on, wrapping
   ++s.cursor;
 }
 
 void edit_move_home(LineState& s) {
   if (s.cursor == 0) return;
-  platform::screen_set_cursor({s.start_column, s.start_row});
   s.cursor = 0;
+  if (in_view(s)) {
+    view_follow(s);
+  } else {
+    platform::screen_set_cursor({s.start_column, s.start_row});
+  }
 }
 
 void edit_move_end(LineState& s) {
   if (s.cursor == s.length) return;
-  goto_index(s, s.length);
   s.cursor = s.length;
+  if (in_view(s)) {
+    view_follow(s);
+  } else {
+    goto_index(s, s.length);
+  }
 }
 
 void edit_backspace(LineState& s) {
   if (s.cursor == 0) return;
   --s.cursor;
-  cursor_left();
+  if (!in_view(s)) cursor_left();
   delete_at_cursor(s);
 }
 
@@ -244,12 +389,19 @@ void edit_delete(LineState& s) {
   if (s.cursor != s.length) delete_at_cursor(s);
 }
 
-void edit_clear(LineState& s) {
-  if (s.length == 0) return;
-  clear_line(s);
+// The line emptied; a view gives way to the prompt on the top row.
+void empty_line(LineState& s) {
+  const bool view = in_view(s);
+  if (!view) clear_line(s);
   s.cursor = 0;
   s.length = 0;
   s.text[0] = '\0';
+  if (view) show_view(s);
+}
+
+void edit_clear(LineState& s) {
+  if (s.length == 0) return;
+  empty_line(s);
   s.recall = Recall::fresh;
 }
 
@@ -273,11 +425,16 @@ void edit_recall(LineState& s, bool older) {
   }
   const char* entry = history_get(s.recall_index);
   if (entry == nullptr) return;
-  clear_line(s);
-  s.cursor = 0;
-  s.length = 0;
-  s.text[0] = '\0';
-  edit_insert_text(s, entry);
+  empty_line(s);
+  const std::string_view text(entry);
+  const int kept = static_cast<int>(std::min<std::size_t>(text.size(), static_cast<std::size_t>(s.limit)));
+  if (is_tall(s, kept)) {
+    // Taller than the screen: shown once, as a view, not a character at a time.
+    for (int i = 0; i < kept; ++i) insert_in_buffer(s, text[static_cast<std::size_t>(i)]);
+    show_view(s);
+    return;
+  }
+  edit_insert_text(s, text);
 }
 
 // A printable key: inserted, and the printable keys ready behind it with it.
@@ -288,45 +445,40 @@ void edit_type(LineState& s, char c) {
   s.recall = Recall::edited;  // also when the line was full
 }
 
-// Draws the prompt and the whole line from column 0 of `row`, after blanking the
-// screen from there on, and puts the cursor at its index.
-void draw_from(LineState& s, int row) {
-  platform::screen_set_cursor({0, row});
-  platform::screen_erase_below();
-  console_write({s.prompt.data(), static_cast<std::size_t>(s.prompt_length)});
-  const Cell start = platform::screen_cursor();
-  write_text(s, 0);
-  const Cell end = platform::screen_cursor();
-  const int width = platform::screen_columns();
-  s.start_column = start.column;
-  s.start_row = end.row - (start.column + s.length) / width;  // less if it scrolled
-  s.drawn_columns = width;
-  goto_index(s, s.cursor);
-}
-
-// The window was resized: where the cursor stands now has been learned from the
-// terminal. The line is drawn anew from the row that held its start if the rows did
-// not move relative to the cursor; a terminal that reflowed the rows may leave
-// pieces of the earlier rendering above that, but none in the rows drawn now.
+// The window was resized: the screen has found where the line's first row stands
+// now, and it is drawn anew from there; where it could not tell, on a fresh row
+// below the cursor, leaving the rows above as they are.
 void edit_resized(LineState& s) {
-  const Cell at = platform::screen_cursor();
-  const int rows_above = (s.start_column + s.cursor) / s.drawn_columns;
-  draw_from(s, std::max(at.row - rows_above, 0));
+  const platform::LinePlace place = platform::screen_line_place();
+  if (!place.found) {
+    console_write("\r\n");
+    draw_at(s, platform::screen_cursor().row);
+    return;
+  }
+  if (place.row < 0) {
+    // The line's first rows have gone above the top, where a terminal that re-wraps
+    // keeps them joined to those still on the screen: the line goes on from them.
+    lay_out_from(s, place.row);
+    s.pinned = true;
+    s.drawn_columns = platform::screen_columns();
+    show_view(s);
+    return;
+  }
+  draw_at(s, place.row);
 }
 
 // The program was continued after a stop: the prompt and the line go on a fresh row
 // below whatever was written meanwhile, or below the line itself if nothing was.
 void edit_continued(LineState& s) {
   const Cell at = platform::screen_cursor();
-  const int p = s.start_column + s.cursor;
-  if (at == Cell{p % s.drawn_columns, s.start_row + p / s.drawn_columns}) {
-    const int end = s.start_column + s.length;
-    platform::screen_set_cursor({end % s.drawn_columns, s.start_row + end / s.drawn_columns});
+  const Cell start{s.start_column, s.start_row};
+  if (at == platform::line_cell(start, s.cursor, s.drawn_columns)) {
+    platform::screen_set_cursor(platform::line_cell(start, s.length, s.drawn_columns));
     console_write("\r\n");
   } else if (at.column != 0) {
     console_write("\r\n");
   }
-  draw_from(s, platform::screen_cursor().row);
+  draw_at(s, platform::screen_cursor().row);
 }
 
 // A new line right after the prompt, which stands before the cursor on its row.
@@ -401,9 +553,14 @@ Feed edit_feed(LineState& s, std::uint16_t key) {
 }
 
 // Enter: the cursor goes to column 0 of the row where the text ends.
-const char* edit_stop(const LineState& s, LineBuffer& line) {
+const char* edit_stop(LineState& s, LineBuffer& line) {
   platform::screen_mark_line({}, -1);
-  goto_index(s, s.length);
+  s.cursor = s.length;
+  if (in_view(s)) {
+    view_follow(s);
+  } else {
+    goto_index(s, s.length);
+  }
   console_put('\r');  // CR only: the main loop writes the line feed
   line.bytes[1] = static_cast<std::uint8_t>(s.length);
   // On a terminal the refusal was there to see; from a stream the line that is

@@ -1,19 +1,23 @@
 // platform/screen.cpp: the one screen behind platform/screen.h, and velmora's
 // console writers of platform/output.h, on every host: the teletype model of what
-// is shown (teletype.h), the key decoder (key_decoder.h) and the stream path for
-// keys from a pipe, over the host's terminal (terminal.h).
+// is shown (teletype.h), the key decoder (key_decoder.h), the control sequences a
+// terminal is sent and answers (sequences.h), and the stream path for keys from a
+// pipe, over the host's terminal (terminal.h).
 //
 // A live screen is the terminal or console window that standard output shows on:
-// the model keeps its cells, its size is read before each key and its cursor learned
-// at the start, after a resize and after a continue; it is sent "\r\n" to wrap at
-// once at the last column, and the terminal places the cursor and erases. Any other
-// screen is a virtual 80 x 25 one, whose cursor starts at the top-left: it follows
-// the bytes written alone, and its output (cursor motion and erasing included) is
-// the same bytes on every host, so that plainly typed lines give velmina's transcript.
+// the model keeps its cells, its size is read before each key, and its cursor is
+// learned at the start, after a resize and after a continue. A terminal is sent the
+// cursor motion, the erasing and the cursor query as bytes, and its wrap at the
+// right edge is left to it (teletype.h); a console takes calls for those and is sent
+// "\r\n" to wrap. Any other screen is a virtual 80 x 25 one, whose cursor starts at
+// the top-left: it follows the bytes written alone, and its output (cursor motion and
+// erasing included) is the same bytes on every host, so that plainly typed lines give
+// velmina's transcript.
 //
 // Keys come as bytes, decoded here, or as key codes (a console's key events). From
 // a terminal a lone ESC is settled by a timeout and bytes read apart count apart;
-// from a stream, by the next byte or the end of input.
+// from a stream, by the next byte or the end of input. Keys typed while the screen
+// waits for the terminal's answer to its query stay in the input, in order.
 //
 // Output collects in one buffer, written each time the program waits for input, when
 // it has grown large, and at exit: one write per key at most. Its room is reserved
@@ -21,6 +25,7 @@
 // followed by a look at the size, so that it never needs more.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -38,6 +43,7 @@ namespace calc::platform {
 namespace {
 
 constexpr int lone_escape_ms = 100;  // no further byte within this time: the Esc key
+constexpr int answer_wait_ms = 500;  // how long the answer to the cursor query is waited for
 constexpr std::size_t pending_limit = std::size_t{1} << 16;  // more than this is written
 // A longer console write is taken a piece of this size at a time. A character adds
 // at most 24 bytes for the terminal (a TAB of blanks, each wrapped on a narrow
@@ -45,8 +51,8 @@ constexpr std::size_t pending_limit = std::size_t{1} << 16;  // more than this i
 constexpr std::size_t write_piece = 1024;
 constexpr std::size_t pending_room = pending_limit + 32 * write_piece;
 
-// What a wait for input brought besides keys, given before the keys after it.
-enum class Event : std::uint8_t { none = 0, resized = 1, continued = 2 };
+// What a terminal was seen to do with wrapped rows when its window changed width.
+enum class Shape : std::uint8_t { unknown = 0, reflows = 1, cuts = 2 };
 
 bool opened = false;
 TerminalKind kind;
@@ -61,10 +67,15 @@ std::u16string keys;        // key codes read and not yet given
 std::size_t keys_next = 0;
 bool input_ended = false;
 KeyDecoder decoder;
-Event event = Event::none;
-Cell line_start{};     // the line being edited, as screen_mark_line gave it
+bool continued = false;     // a continue after a stop, to be given before the next key
+Cell line_start{};          // the line being edited, as screen_mark_line gave it
 int line_length = -1;
-AppendBuffer leave;    // the bytes for terminal_set_leave, made anew after each write
+AppendBuffer leave;         // the bytes for terminal_set_leave, made anew after each write
+int unanswered = 0;         // cursor queries sent whose answers have not come
+Shape shape = Shape::unknown;
+LinePlace place;            // for the editor, after key_resized
+bool check_after_resize = false;  // a resize was drawn anew: ask whether the window stayed
+bool keys_before_resize = false;  // the keys already read go before the next resize
 
 // On a live screen, after each write: from the cursor to column 0 of the row below
 // the line's last row (and below the cursor's), unless the cursor already stands at
@@ -73,11 +84,10 @@ void prepare_leave() {
   bool fresh = tty.cursor.column == 0;
   int row = tty.cursor.row;
   if (line_length >= 0) {
-    const std::int64_t cells = std::max(line_start.column + line_length - 1, 0);
-    const std::int64_t last = line_start.row + cells / tty.columns;
+    const int last = line_cell(line_start, std::max(line_length - 1, 0), tty.columns).row;
     if (last >= row) {
       fresh = false;
-      row = static_cast<int>(std::min<std::int64_t>(last, tty.rows - 1));
+      row = std::min(last, tty.rows - 1);
     }
   }
   leave.clear();
@@ -89,6 +99,7 @@ void prepare_leave() {
 }
 
 void write_pending() {
+  if (opened && kind.live_screen) teletype_settle(tty, pending);  // the terminal's cursor where the model's is
   if (!pending.empty()) {
     if (opened) {
       terminal_write(pending.data(), pending.size, tty.cursor);
@@ -100,29 +111,247 @@ void write_pending() {
   if (opened && kind.live_screen) prepare_leave();
 }
 
-// Takes the live screen's size into the model: true when it changed.
-bool learn_size() {
-  int columns = 0;
-  int rows = 0;
-  if (!terminal_size(columns, rows) || (columns == tty.columns && rows == tty.rows)) return false;
-  teletype_resize(tty, columns, rows);
+// The live screen's size, when it differs from the model's.
+bool new_size(int& columns, int& rows) {
+  return terminal_size(columns, rows) && (columns != tty.columns || rows != tty.rows);
+}
+
+// Room at the end of the input for more bytes: what was decoded goes.
+std::size_t input_room() {
+  if (input_next > 0 && input_size == input.size()) {
+    std::memmove(input.data(), input.data() + input_next, input_size - input_next);
+    input_size -= input_next;
+    input_next = 0;
+  }
+  return input.size() - input_size;
+}
+
+// Takes out of the input the answers to cursor queries: those that came late, to
+// queries given up on, are passed over. True with `cell` from the answer to the
+// last query asked, once it has come.
+bool take_answers(Cell& cell) {
+  while (unanswered > 0) {
+    const std::string_view rest(input.data() + input_next, input_size - input_next);
+    const sequences::CursorReport report = sequences::find_cursor_report(rest);
+    if (!report.found) return false;
+    char* const at = input.data() + input_next + report.at;
+    std::memmove(at, at + report.length, rest.size() - report.at - report.length);
+    input_size -= report.length;
+    if (--unanswered == 0) {
+      cell = report.cell;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Asks the live screen where the cursor stands, after all output so far: false
+// when no answer came in time. A terminal is sent the query and answers within the
+// input; whatever else comes meanwhile stays for the keys, and a continue is given
+// before them.
+bool ask_cursor(Cell& cell) {
+  if (kind.console != nullptr) {
+    write_pending();
+    return kind.console->cursor(cell);
+  }
+  pending.append(sequences::cursor_query);
+  write_pending();
+  ++unanswered;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(answer_wait_ms);
+  while (!take_answers(cell)) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const std::size_t room = input_room();
+    if (input_ended || left.count() <= 0 || room == 0) return false;
+    std::size_t count = 0;
+    switch (terminal_read(static_cast<int>(left.count()), input.data() + input_size, room, count, keys)) {
+      case TerminalInput::bytes:
+        input_size += count;
+        break;
+      case TerminalInput::timeout:
+        return false;
+      case TerminalInput::continued:
+        continued = true;
+        break;
+      case TerminalInput::ended:
+        input_ended = true;
+        return false;
+      case TerminalInput::keys:
+      case TerminalInput::resized:
+      case TerminalInput::interrupted:
+        break;  // the size is read before the next key anyway
+    }
+  }
   return true;
 }
 
-// Asks the live screen where the cursor is. Without an answer in time the model
-// keeps its cursor, or with `or_column_0`, column 0 of the top row is assumed and
-// made sure of: the top row is at or above the real one, where relative motion
-// never runs into the top of the screen.
-void learn_cursor(bool or_column_0) {
-  write_pending();
+// Asks where the cursor is and puts the model's there. Without an answer in time
+// the model keeps its cursor, or with `or_column_0`, column 0 of the top row is
+// assumed and made sure of: the top row is at or above the real one, where relative
+// motion never runs into the top of the screen.
+bool learn_cursor(bool or_column_0) {
   Cell cell;
-  if (terminal_cursor(cell)) {
+  if (ask_cursor(cell)) {
     AppendBuffer none;  // the terminal's cursor is there already
     teletype_move(tty, cell, none);
-  } else if (or_column_0) {
+    return true;
+  }
+  if (or_column_0) {
     tty.cursor = {0, 0};
     pending.push('\r');
   }
+  return false;
+}
+
+// The window has the new size: the model takes it, and the place of the line being
+// edited is found from the cursor's, which the terminal is asked for. A terminal
+// that re-wraps the line puts the cursor at its offset from the line's first row
+// taken at the new width; one that cuts the rows keeps it on its row and column (at
+// most the last). The one that the cursor's place shows gives the line's first row;
+// where both would put the cursor there but the line's rows differ, what an earlier
+// resize showed decides.
+void resolve_resize(int columns, int rows) {
+  const Cell was = tty.cursor;
+  const int was_columns = tty.columns;
+  const int was_rows = tty.rows;
+  teletype_resize(tty, columns, rows);
+  place = {};
+  Cell at;
+  check_after_resize = ask_cursor(at);
+  if (!check_after_resize) return;
+  AppendBuffer none;  // the terminal's cursor is there already
+  teletype_move(tty, at, none);
+  if (line_length < 0) return;
+  const std::int64_t offset =
+      static_cast<std::int64_t>(was.row - line_start.row) * was_columns + was.column;  // from the prompt's cell
+  const int reflow_column = static_cast<int>(offset % columns);
+  const int reflow_row = at.row - static_cast<int>(offset / columns);
+  const int cut_column = std::min(was.column, columns - 1);
+  const int cut_row = at.row - (was.row - line_start.row);
+  bool reflows = at.column == reflow_column;
+  // A terminal that cuts keeps the cursor's row too, but where a lower window took
+  // the top rows away; a taller one may bring back rows from above.
+  bool cuts = at.column == cut_column && (rows > was_rows || at.row == was.row - std::max(was.row - (rows - 1), 0));
+  if (reflows && cuts && reflow_row != cut_row) {
+    if (shape == Shape::unknown) {
+      // Nothing tells them apart yet: the line is drawn from the lower of the two
+      // rows, which holds the line's own rows either way, never earlier output.
+      place = {true, std::max(reflow_row, cut_row)};
+      return;
+    }
+    reflows = shape == Shape::reflows;
+    cuts = shape == Shape::cuts;
+  } else if (reflows != cuts) {
+    shape = reflows ? Shape::reflows : Shape::cuts;
+  }
+  if (reflows || cuts) place = {true, reflows ? reflow_row : cut_row};
+}
+
+// After a resize was drawn anew: the window may have moved again meanwhile (the
+// redraw was made for one size while the terminal had gone on to another). A new
+// size is resolved once more; at the same size, a cursor other than the model's
+// has the line drawn anew on a fresh row. True when the line is to be drawn again.
+bool window_moved() {
+  check_after_resize = false;
+  int columns = 0;
+  int rows = 0;
+  if (new_size(columns, rows)) {
+    resolve_resize(columns, rows);
+    check_after_resize = false;
+    return true;
+  }
+  Cell at;
+  if (!ask_cursor(at) || at == tty.cursor) return false;
+  AppendBuffer none;
+  teletype_move(tty, at, none);
+  place = {};
+  return true;
+}
+
+// Events come before the keys that follow them: a continue, then a new size (the
+// size is read anew before each key, so that a key is never taken at a size the
+// line was not drawn at; but the keys read already go first after a resize, so
+// that typing goes on while the window keeps changing).
+bool next_event(std::uint16_t& key) {
+  if (!kind.live_screen) return false;
+  if (continued) {
+    continued = false;
+    int columns = 0;
+    int rows = 0;
+    if (new_size(columns, rows)) teletype_resize(tty, columns, rows);  // drawn anew at the new size anyway
+    learn_cursor(/*or_column_0=*/true);
+    key = key_continued;
+    return true;
+  }
+  if (keys_before_resize && (input_next < input_size || keys_next < keys.size())) return false;
+  keys_before_resize = false;
+  if (check_after_resize) {
+    if (!window_moved()) return false;
+    key = key_resized;
+    return true;
+  }
+  int columns = 0;
+  int rows = 0;
+  if (!new_size(columns, rows)) return false;
+  resolve_resize(columns, rows);
+  keys_before_resize = true;
+  key = key_resized;
+  return true;
+}
+
+// A key from what has been read: key codes first, then the bytes decoded.
+bool next_key(std::uint16_t& key) {
+  if (keys_next < keys.size()) {
+    key = keys[keys_next++];
+    return true;
+  }
+  if (unanswered > 0) {
+    Cell late;
+    take_answers(late);  // answers that came after their wait was given up
+  }
+  while (input_next < input_size) {
+    const Decoded d = key_decoder_feed(decoder, static_cast<unsigned char>(input[input_next]));
+    if (!d.again) ++input_next;
+    if (d.has_key) {
+      key = d.key;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Nothing is left to give: waits for the terminal (writing the output first). A
+// pending ESC is settled by the time on a terminal; a key comes back when it gives one.
+bool wait_for_input(std::uint16_t& key) {
+  input_size = 0;
+  input_next = 0;
+  keys.clear();
+  keys_next = 0;
+  write_pending();
+  // On a terminal, bytes of one read arrived together: a LF that comes in a read of
+  // its own is an Enter, even after a CR. From a stream CR LF is always one Enter.
+  if (kind.keys_from_terminal) key_decoder_apart(decoder);
+  const bool settle_by_time = kind.keys_from_terminal && key_decoder_pending(decoder);
+  switch (terminal_read(settle_by_time ? lone_escape_ms : -1, input.data(), input.size(), input_size, keys)) {
+    case TerminalInput::timeout:
+      if (const Decoded d = key_decoder_settle(decoder); d.has_key) {
+        key = d.key;
+        return true;
+      }
+      break;
+    case TerminalInput::continued:
+      continued = true;
+      break;
+    case TerminalInput::ended:
+      input_ended = true;
+      break;
+    case TerminalInput::bytes:
+    case TerminalInput::keys:
+    case TerminalInput::resized:
+    case TerminalInput::interrupted:
+      break;
+  }
+  return false;
 }
 
 }  // namespace
@@ -178,8 +407,10 @@ void screen_open() {
   opened = true;
   // A live screen keeps what the program wrote, so that a line can be drawn again.
   teletype_reset(tty, 80, 25, {0, 0}, /*keep_cells=*/kind.live_screen);
-  // A virtual screen has no terminal that defers the wrap: its bytes are the program's.
-  tty.send_wrap = kind.live_screen;
+  // A virtual screen has no terminal that wraps: its bytes are the program's.
+  tty.wrap = !kind.live_screen            ? WrapBytes::none
+             : kind.console != nullptr ? WrapBytes::line_break
+                                       : WrapBytes::deferred;
   tty.utf8 = kind.utf8;
   input_size = 0;
   input_next = 0;
@@ -187,9 +418,16 @@ void screen_open() {
   keys_next = 0;
   input_ended = false;
   decoder = {};
-  event = Event::none;
+  continued = false;
+  unanswered = 0;
+  shape = Shape::unknown;
+  place = {};
+  check_after_resize = false;
+  keys_before_resize = false;
   if (kind.live_screen) {
-    learn_size();
+    int columns = 0;
+    int rows = 0;
+    if (new_size(columns, rows)) teletype_resize(tty, columns, rows);
     learn_cursor(/*or_column_0=*/true);
   }
 }
@@ -209,9 +447,11 @@ void screen_close() {
 
 bool screen_keys_from_terminal() { return kind.keys_from_terminal; }
 
+bool screen_line_mode() { return kind.line_mode; }
+
 int screen_type_ready_text(char* out, int max) {
-  // Not past an event: a resize or a continue comes before the keys behind it.
-  if (event != Event::none || decoder.state != DecoderState::ground || max <= 0) return 0;
+  // Not past an event: a continue comes before the keys behind it.
+  if (continued || decoder.state != DecoderState::ground || max <= 0) return 0;
   // The LF of a CR LF read together is no key: passed over, as the decoder would.
   if (decoder.after_cr && input_next < input_size && input[input_next] == '\n') {
     ++input_next;
@@ -229,76 +469,13 @@ int screen_type_ready_text(char* out, int max) {
 
 bool screen_read_key(std::uint16_t& key) {
   for (;;) {
-    // Events come before the keys that follow them; each asks the terminal where
-    // the cursor stands (keys typed ahead of its answer are kept).
-    if (event == Event::continued) {
-      event = Event::none;
-      if (kind.live_screen) {
-        learn_size();  // drawn anew at the new size anyway
-        learn_cursor(/*or_column_0=*/true);
-        key = key_continued;
-        return true;
-      }
-    }
-    // The size is read anew before each key: a key is never taken at a size the
-    // line was not drawn at.
-    if (kind.live_screen && learn_size()) event = Event::resized;
-    if (event == Event::resized) {
-      event = Event::none;
-      if (kind.live_screen) {
-        learn_cursor(/*or_column_0=*/false);
-        key = key_resized;
-        return true;
-      }
-    }
-    if (keys_next < keys.size()) {
-      key = keys[keys_next++];
-      return true;
-    }
-    while (input_next < input_size) {
-      const Decoded d = key_decoder_feed(decoder, static_cast<unsigned char>(input[input_next]));
-      if (!d.again) ++input_next;
-      if (d.has_key) {
-        key = d.key;
-        return true;
-      }
-    }
-    input_size = 0;
-    input_next = 0;
-    keys.clear();
-    keys_next = 0;
-    write_pending();
+    if (next_event(key) || next_key(key)) return true;
     if (input_ended) {
       const Decoded d = key_decoder_settle(decoder);
       key = d.key;
       return d.has_key;
     }
-    // On a terminal, bytes of one read arrived together: a LF that comes in a read of
-    // its own is an Enter, even after a CR. From a stream CR LF is always one Enter.
-    if (kind.keys_from_terminal) key_decoder_apart(decoder);
-    const bool settle_by_time = kind.keys_from_terminal && key_decoder_pending(decoder);
-    const int timeout_ms = settle_by_time ? lone_escape_ms : -1;
-    switch (terminal_read(timeout_ms, input.data(), input.size(), input_size, keys)) {
-      case TerminalInput::bytes:
-      case TerminalInput::keys:
-      case TerminalInput::interrupted:
-        break;
-      case TerminalInput::timeout:
-        if (const Decoded d = key_decoder_settle(decoder); d.has_key) {
-          key = d.key;
-          return true;
-        }
-        break;
-      case TerminalInput::resized:
-        event = Event::resized;
-        break;
-      case TerminalInput::continued:
-        event = Event::continued;
-        break;
-      case TerminalInput::ended:
-        input_ended = true;
-        break;
-    }
+    if (wait_for_input(key)) return true;
   }
 }
 
@@ -310,23 +487,34 @@ void screen_set_cursor(Cell cell) {
     return;
   }
   if (tty.partial_size == 0 && cell == tty.cursor) return;
+  if (kind.console == nullptr) {
+    teletype_move(tty, cell, pending);
+    return;
+  }
   const Cell from = teletype_set_cursor(tty, cell, pending);
-  if (tty.cursor != from) terminal_place(from, tty.cursor, pending);
+  if (tty.cursor == from) return;
+  write_pending();
+  kind.console->place(tty.cursor);
 }
 
 void screen_erase_below() {
-  if (!kind.live_screen) {
+  if (kind.console == nullptr) {
     teletype_erase_below(tty, pending);
     return;
   }
   teletype_blank_below(tty, pending);
-  terminal_erase_below(tty.cursor, pending);
+  write_pending();
+  kind.console->erase_below(tty.cursor);
 }
+
+void screen_hold_wrap() { teletype_hold_wrap(tty, pending); }
 
 void screen_mark_line(Cell start, int length) {
   line_start = start;
   line_length = length;
 }
+
+LinePlace screen_line_place() { return place; }
 
 char screen_char(Cell cell) { return teletype_char(tty, cell); }
 

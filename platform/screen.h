@@ -23,6 +23,12 @@ void screen_close();
 /// come from a byte stream (or a test's queue of keys).
 bool screen_keys_from_terminal();
 
+/// True when the keys come from a terminal without cursor motion (TERM dumb or
+/// unset), left in its own line mode: lines are to be read as the plain program
+/// reads them (platform/line_input.h), and the screen is a virtual one that writes
+/// the program's bytes as they are.
+bool screen_line_mode();
+
 /// Waits for the next key; false at end of input (and on every call after it).
 /// Output written so far reaches the screen before the wait.
 bool screen_read_key(std::uint16_t& key);
@@ -44,10 +50,33 @@ void screen_set_cursor(Cell cell);
 /// Blanks the screen from the cursor to its end; the cursor stays.
 void screen_erase_below();
 
-/// The line being edited: the cell after its prompt and the number of characters
-/// after it (-1: no line is being edited). When the program stops or is ended by a
-/// signal, the cursor goes to a fresh row below its last row first.
+/// Right after a character written into the last column of a row: the cursor goes
+/// to column 0 of that row instead of the next, and a scroll that the character
+/// made at the bottom of the screen is taken back, on the model as on the terminal.
+/// So the bottom-right cell can be written and the screen not scroll. Nothing when
+/// the last character written did not end a row.
+void screen_hold_wrap();
+
+/// The line being edited: the cell after its prompt (the prompt stands before it
+/// from column 0 of its row) and the number of characters after it (-1: no line is
+/// being edited). When the program stops or is ended by a signal, the cursor goes
+/// to a fresh row below its last row first; after a resize the screen finds where
+/// the terminal has put it (screen_line_place).
 void screen_mark_line(Cell start, int length);
+
+/// Where the marked line stands after the resize that key_resized gave. The screen
+/// asked the terminal where its cursor is and compared that with where a terminal
+/// that re-wraps the line at the new width, and one that cuts its rows, would have
+/// it. `found`: `row` is the row that the line's first row (its prompt's) now
+/// starts at, above the top (negative) when those rows have gone off the screen.
+/// Not found (no answer, or one that neither explains): the line is to be drawn
+/// anew on a fresh row below the cursor, and the rows above, which may hold earlier
+/// output, left as they are.
+struct LinePlace {
+  bool found = false;
+  int row = 0;
+};
+LinePlace screen_line_place();
 
 /// How much of the screen screen_char knows: the first this many columns of a row
 /// (the editor's prompt and line, and more), and this many rows (those the program

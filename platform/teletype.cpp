@@ -1,15 +1,8 @@
-// platform/teletype.cpp: the console's teletype rules and the terminal bytes for them.
-//
-// Bytes sent to the terminal besides the characters themselves:
-//   "\r\n"      after a character in the last column: the wrap (and the scroll at the
-//               bottom) happens at once, as on the PC, where a terminal would defer it;
-//               not sent to a virtual screen, which has no terminal to defer it
-//   ESC[nA/B    cursor up / down n rows (n omitted when 1)
-//   ESC[nC/D    cursor right / left n columns (n omitted when 1)
-//   "\r", "\b"  cursor to column 0, one column left
-//   ESC[J       erase from the cursor to the end of the screen (a line drawn anew)
-// Motion is always relative, so it stays right even if the screen scrolled in ways
-// the model did not see; the terminal never holds a deferred wrap.
+// platform/teletype.cpp: the console's teletype rules and the terminal bytes for
+// them (the sequences themselves are sequences.h's). Bytes sent to the terminal
+// besides the characters: a wrap the model made and the terminal not yet, as
+// teletype.h says; CR, LF and BS as written; relative motion and erasing. The
+// terminal never holds a deferred wrap once the model needs the cursor elsewhere.
 #include "platform/teletype.h"
 
 #include <algorithm>
@@ -71,6 +64,43 @@ void line_feed(Teletype& tty) {
   }
 }
 
+// The cursor has passed the last column: the model wraps at once, scrolling at the
+// bottom; the terminal gets the wrap when it needs it (settle_wrap, before_character).
+void wrap(Teletype& tty) {
+  tty.cursor.column = 0;
+  if (tty.wrap != WrapBytes::none) {
+    tty.pending = tty.cursor.row == tty.rows - 1 ? PendingWrap::scrolled : PendingWrap::moved;
+  }
+  line_feed(tty);
+}
+
+// A character comes after a wrap the terminal has not made: a terminal that defers
+// it wraps at the character by itself; a console is sent the wrap first.
+void before_character(Teletype& tty, AppendBuffer& out) {
+  if (tty.wrap == WrapBytes::line_break) out.append("\r\n");
+  tty.pending = PendingWrap::none;
+}
+
+// Something other than a character comes after a wrap the terminal has not made:
+// the terminal is sent the character the model has at the cursor's cell (a blank
+// where it has none it could send), at which it wraps, then "\r" back to that cell,
+// unless `cr_follows`; a console is sent "\r\n".
+void settle_wrap(Teletype& tty, AppendBuffer& out, bool cr_follows) {
+  if (tty.pending == PendingWrap::none) return;
+  tty.pending = PendingWrap::none;
+  if (tty.wrap == WrapBytes::line_break) {
+    out.append("\r\n");
+    return;
+  }
+  char c = teletype_char(tty, tty.cursor);
+  if (static_cast<unsigned char>(c - 0x20) >= 0x5F) {
+    c = ' ';
+    if (tty.keep_cells) keep_run(tty, tty.cursor, &c, 1);
+  }
+  out.push(c);
+  if (!cr_follows) out.push('\r');
+}
+
 // Shows one character of `width` cells whose bytes are `bytes`.
 void show(Teletype& tty, const char* bytes, int size, int width, AppendBuffer& out) {
   if (width > tty.columns) width = 1;
@@ -78,17 +108,14 @@ void show(Teletype& tty, const char* bytes, int size, int width, AppendBuffer& o
     // A wide character does not fit in the last column: it goes to the next row.
     show(tty, " ", 1, 1, out);
   }
+  if (tty.pending != PendingWrap::none) before_character(tty, out);
   if (tty.keep_cells) {
     const char shown[2] = {bytes[0], ' '};  // a wide character's second cell is blank
     keep_run(tty, tty.cursor, shown, static_cast<std::size_t>(width));
   }
   out.append(bytes, static_cast<std::size_t>(size));
   tty.cursor.column += width;
-  if (tty.cursor.column >= tty.columns) {
-    tty.cursor.column = 0;
-    if (tty.send_wrap) out.append("\r\n");
-    line_feed(tty);
-  }
+  if (tty.cursor.column >= tty.columns) wrap(tty);
 }
 
 // East Asian wide characters: two cells on a terminal.
@@ -167,6 +194,7 @@ void teletype_reset(Teletype& tty, int columns, int rows, Cell cursor, bool keep
   tty.cursor = clamp_to_screen(tty, cursor);
   tty.partial_size = 0;
   tty.partial_need = 0;
+  tty.pending = PendingWrap::none;
 }
 
 void teletype_resize(Teletype& tty, int columns, int rows) {
@@ -198,7 +226,7 @@ void teletype_resize(Teletype& tty, int columns, int rows) {
 }
 
 void teletype_blank_below(Teletype& tty, AppendBuffer& out) {
-  drop_partial(tty, out);
+  teletype_settle(tty, out);
   if (!tty.keep_cells) return;
   // The rows below the cursor's are forgotten, that is blank; its own from the cursor on.
   const std::int64_t cursor_row = row_count(tty, tty.cursor.row);
@@ -236,6 +264,13 @@ namespace {
     show(tty, &c, 1, 1, out);
     return;
   }
+  if (b == '\t') {
+    do {
+      show(tty, " ", 1, 1, out);
+    } while (tty.cursor.column % 8 != 0);
+    return;
+  }
+  settle_wrap(tty, out, /*cr_follows=*/b == '\r');
   switch (b) {
     case '\r':
       tty.cursor.column = 0;
@@ -251,11 +286,6 @@ namespace {
         out.push('\b');
       }
       break;
-    case '\t':
-      do {
-        show(tty, " ", 1, 1, out);
-      } while (tty.cursor.column % 8 != 0);
-      break;
     case '\a':
       out.push('\a');
       break;
@@ -268,16 +298,12 @@ namespace {
 
 void teletype_put(Teletype& tty, char c, AppendBuffer& out) {
   // The common cases: a printable character, CR or LF, with no partial character
-  // before it.
-  if (tty.partial_size == 0) {
+  // and no wrap pending before it.
+  if (tty.partial_size == 0 && tty.pending == PendingWrap::none) {
     if (static_cast<unsigned char>(c - 0x20) < 0x5F) {
       if (tty.keep_cells) keep_run(tty, tty.cursor, &c, 1);
       out.push(c);
-      if (++tty.cursor.column == tty.columns) {
-        tty.cursor.column = 0;
-        if (tty.send_wrap) out.append("\r\n");
-        line_feed(tty);
-      }
+      if (++tty.cursor.column == tty.columns) wrap(tty);
       return;
     }
     if (c == '\r') {
@@ -356,28 +382,30 @@ namespace {
     if (tty.partial_size == 0) {
       const char c = data[i];
       if (static_cast<unsigned char>(c - 0x20) < 0x5F) {
+        if (tty.pending != PendingWrap::none) {
+          // The terminal takes the pending wrap at this character; a console is sent
+          // it first.
+          out.append(data + from, i - from);
+          from = i;
+          before_character(tty, out);
+        }
         const std::size_t n =
             printable_run(data + i, std::min(static_cast<std::size_t>(columns - column), size - i));
         if (tty.keep_cells) keep_run(tty, {column, tty.cursor.row}, data + i, n);
         i += n;
         column += static_cast<int>(n);
         if (column == columns) {
+          wrap(tty);
           column = 0;
-          if (tty.send_wrap) {
-            out.append(data + from, i - from);
-            out.append("\r\n");
-            from = i;
-          }
-          line_feed(tty);
         }
         continue;
       }
-      if (c == '\r') {
+      if (tty.pending == PendingWrap::none && c == '\r') {
         column = 0;
         ++i;
         continue;
       }
-      if (c == '\n') {
+      if (tty.pending == PendingWrap::none && c == '\n') {
         line_feed(tty);
         ++i;
         continue;
@@ -397,7 +425,7 @@ namespace {
 
 void teletype_write(Teletype& tty, const char* data, std::size_t size, AppendBuffer& out) {
   std::size_t i = 0;
-  if (!tty.keep_cells && !tty.send_wrap && tty.partial_size == 0) {
+  if (!tty.keep_cells && tty.wrap == WrapBytes::none && tty.partial_size == 0) {
     i = write_virtual(tty, data, size, out);
     if (i == size) return;
   }
@@ -405,7 +433,7 @@ void teletype_write(Teletype& tty, const char* data, std::size_t size, AppendBuf
 }
 
 void teletype_write_printable(Teletype& tty, const char* data, std::size_t size, AppendBuffer& out) {
-  if (tty.keep_cells || tty.send_wrap || tty.partial_size != 0) {
+  if (tty.keep_cells || tty.wrap != WrapBytes::none || tty.partial_size != 0) {
     teletype_write(tty, data, size, out);
     return;
   }
@@ -413,8 +441,28 @@ void teletype_write_printable(Teletype& tty, const char* data, std::size_t size,
   out.append(data, size);
 }
 
-Cell teletype_set_cursor(Teletype& tty, Cell to, AppendBuffer& out) {
+void teletype_settle(Teletype& tty, AppendBuffer& out) {
   drop_partial(tty, out);
+  settle_wrap(tty, out, /*cr_follows=*/false);
+}
+
+void teletype_hold_wrap(Teletype& tty, AppendBuffer& out) {
+  if (tty.pending == PendingWrap::none) return;
+  // The terminal still has its cursor in the last column of the character's row (a
+  // console too, which does not wrap by itself): "\r" takes it to column 0 there
+  // and clears the deferred wrap.
+  if (tty.pending == PendingWrap::scrolled) {
+    --tty.scrolled;  // every row is counted as before: the rows kept come back as they were
+  } else {
+    --tty.cursor.row;
+  }
+  tty.pending = PendingWrap::none;
+  tty.cursor.column = 0;
+  out.push('\r');
+}
+
+Cell teletype_set_cursor(Teletype& tty, Cell to, AppendBuffer& out) {
+  teletype_settle(tty, out);
   const Cell from = tty.cursor;
   tty.cursor = clamp_to_screen(tty, to);
   return from;

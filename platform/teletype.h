@@ -2,6 +2,15 @@
 // and the bytes that make a real terminal (which defers the wrap at the right edge)
 // end up in the same state. Pure: no I/O; the one screen (screen.cpp) keeps its
 // model with these.
+//
+// The model wraps at once when a character goes into the last column, as the PC
+// did; a terminal holds that wrap until its next character. Where the model needs
+// the wrap before one comes (a control byte, cursor motion, erasing, a wait for
+// input), the terminal is sent what brings it about: a terminal that defers the
+// wrap gets the character the model has at column 0 of the next row, at which it
+// wraps by itself, and "\r" back to that cell; so the rows of a line stay one
+// wrapped line that a reflowing terminal re-wraps as a whole. A console that does
+// not wrap by itself gets "\r\n".
 #pragma once
 #include <array>
 #include <cstddef>
@@ -15,16 +24,35 @@
 
 namespace calc::platform {
 
+/// What the screen behind the model does at the right edge.
+enum class WrapBytes : std::uint8_t {
+  /// Nothing behind it (a virtual screen): the model wraps alone, and the output is
+  /// exactly what the program wrote.
+  none = 0,
+  /// A terminal that wraps by itself, at its next character after the last column.
+  deferred = 1,
+  /// A console that never wraps by itself: it is sent "\r\n".
+  line_break = 2,
+};
+
+/// A wrap the model has made and the terminal not yet.
+enum class PendingWrap : std::uint8_t {
+  none = 0,
+  moved = 1,     ///< the cursor went down a row
+  scrolled = 2,  ///< at the bottom: the screen scrolled up a row
+};
+
 /// The screen model: its size, the cursor, and (when kept) the characters shown.
 struct Teletype {
   int columns = 80;
   int rows = 25;
   Cell cursor{};
   bool keep_cells = false;
-  /// A terminal defers the wrap at the right edge, so it is sent "\r\n" to wrap at
-  /// once. A virtual screen with no terminal behind it wraps in the model alone, and
-  /// its output is then exactly what the program wrote.
-  bool send_wrap = true;
+  /// How the screen behind the model wraps (see WrapBytes).
+  WrapBytes wrap = WrapBytes::deferred;
+  /// The model has wrapped after the last column and the terminal not yet: it is
+  /// sent the wrap before anything but a character (see the top of this file).
+  PendingWrap pending = PendingWrap::none;
   /// The screen shows UTF-8: a multi-byte character takes one cell (two if wide).
   /// Otherwise (a console on a single-byte code page) every byte is a cell of its own.
   bool utf8 = true;
@@ -67,7 +95,7 @@ void teletype_erase_below(Teletype& tty, AppendBuffer& out);
 /// Applies one character written to the console and appends to `out` the bytes for
 /// a terminal. Printable characters are shown at the cursor, which moves on; one
 /// written into the last column moves the cursor to column 0 of the next row at
-/// once (a terminal is sent "\r\n" to match, see send_wrap), scrolling at the bottom. CR goes to
+/// once (the terminal follows as the top of this file says), scrolling at the bottom. CR goes to
 /// column 0, LF one row down (scrolling at the bottom), BS one column left, TAB to the
 /// next multiple of 8, BEL sounds. Other control bytes and 0x7F are dropped.
 void teletype_put(Teletype& tty, char c, AppendBuffer& out);
@@ -79,6 +107,17 @@ void teletype_write(Teletype& tty, const char* data, std::size_t size, AppendBuf
 /// teletype_write for text that the screen has found to be printable ASCII alone:
 /// no byte is looked at again.
 void teletype_write_printable(Teletype& tty, const char* data, std::size_t size, AppendBuffer& out);
+
+/// Sends the terminal a wrap the model has made (PendingWrap), so that both stand at
+/// the same cell; nothing when there is none. Before the bytes are written out.
+void teletype_settle(Teletype& tty, AppendBuffer& out);
+
+/// Takes back the wrap after a character just written into the last column: the
+/// cursor goes to column 0 of that character's row instead, and a scroll that the
+/// character made at the bottom is undone, in the model as on the terminal, which
+/// is sent "\r". So the bottom-right cell can be written without scrolling. Nothing
+/// when no wrap is pending.
+void teletype_hold_wrap(Teletype& tty, AppendBuffer& out);
 
 /// Puts the model's cursor at `to`, taken onto the screen first, and returns where
 /// it stood. A partial UTF-8 character is shown first, its bytes appended to `out`.

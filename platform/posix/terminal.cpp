@@ -1,12 +1,12 @@
 // platform/posix/terminal.cpp: platform/terminal.h on POSIX: a terminal in raw
-// mode, or standard input as a byte stream read in large blocks.
+// mode, a terminal without cursor motion left in its own mode, or standard input as
+// a byte stream read in large blocks.
 //
-// Sent to the terminal besides what the screen writes: ESC[6n, the cursor position
-// report, when the screen asks where the cursor is. Read from it: keys as bytes and
-// the report ESC[row;colR; bytes typed ahead of the report are kept for the next
-// read. Cursor motion and erasing are bytes in the output (teletype.h's). The
-// window's size comes from TIOCGWINSZ; SIGWINCH and a continue after a stop end the
-// wait for input as events.
+// This file moves bytes: what the screen writes goes out as it is, and what the
+// terminal sends (keys, and the answers to the screen's queries) comes back as it
+// is. The window's size comes from TIOCGWINSZ; SIGWINCH and a continue after a stop
+// end the wait for input as events. TERM "dumb", empty or unset is a terminal with
+// no cursor motion.
 #include <sys/ioctl.h>
 #include <sys/select.h>
 #include <sys/stat.h>
@@ -16,22 +16,17 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <string_view>
 
 #include "platform/output.h"
 #include "platform/posix/system_calls.h"
-#include "platform/sequences.h"
-#include "platform/teletype.h"
 #include "platform/terminal.h"
 
 namespace calc::platform {
 namespace {
-
-constexpr int report_wait_ms = 500;  // how long the cursor report is waited for
 
 bool keys_from_terminal = false;
 termios saved_mode{};
@@ -39,10 +34,6 @@ volatile std::sig_atomic_t raw_active = 0;  // raw mode in force; handlers resto
 volatile std::sig_atomic_t resumed = 0;     // continued after a stop: raw mode, cursor anew
 volatile std::sig_atomic_t resized = 0;     // the window changed size: size and cursor anew
 
-// Bytes read while waiting for the cursor report, as many as one terminal read
-// gives: the wait ends when they fill it.
-std::array<char, 4096> typed_ahead;
-std::size_t typed_ahead_size = 0;
 bool input_ended = false;
 
 void enter_raw_mode() {
@@ -197,6 +188,12 @@ void take_terminal(bool live_screen) {
   ::sigprocmask(SIG_SETMASK, &outside_waits, nullptr);
 }
 
+// TERM names a terminal with cursor motion: not "dumb", empty or unset.
+bool moves_cursor() {
+  const char* const term = std::getenv("TERM");
+  return term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
 bool same_terminal(int a, int b) {
   if (::isatty(a) == 0 || ::isatty(b) == 0) return false;
   struct stat sa {};
@@ -238,32 +235,6 @@ Wait wait_and_read(int ms, char* bytes, std::size_t room, std::size_t& count) {
   return Wait::bytes;
 }
 
-// Finds ESC [ row ; column R in the typed-ahead bytes, takes it out and gives the
-// cell.
-bool take_report(Cell& cell) {
-  const std::string_view bytes(typed_ahead.data(), typed_ahead_size);
-  for (std::size_t at = bytes.find('\x1b'); at != std::string_view::npos; at = bytes.find('\x1b', at + 1)) {
-    std::size_t i = at + 1;
-    if (i >= bytes.size() || bytes[i] != '[') continue;
-    int numbers[2] = {0, 0};
-    bool ok = true;
-    for (int k = 0; k < 2 && ok; ++k) {
-      const std::size_t first = ++i;
-      while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9' && i - first < 5) {
-        numbers[k] = numbers[k] * 10 + (bytes[i] - '0');
-        ++i;
-      }
-      ok = i > first && i < bytes.size() && bytes[i] == (k == 0 ? ';' : 'R');
-    }
-    if (!ok) continue;
-    std::memmove(typed_ahead.data() + at, typed_ahead.data() + i + 1, typed_ahead_size - (i + 1));
-    typed_ahead_size -= i + 1 - at;
-    cell = {numbers[1] - 1, numbers[0] - 1};
-    return true;
-  }
-  return false;
-}
-
 // The event a signal brought (continued, resized), or interrupted for none.
 TerminalInput take_event() {
   if (resumed != 0) {
@@ -284,12 +255,12 @@ TerminalInput take_event() {
 TerminalKind terminal_open() {
   TerminalKind kind;
   kind.keys_from_terminal = ::isatty(STDIN_FILENO) != 0 && ::tcgetattr(STDIN_FILENO, &saved_mode) == 0;
-  kind.live_screen = kind.keys_from_terminal && same_terminal(STDIN_FILENO, STDOUT_FILENO);
-  keys_from_terminal = kind.keys_from_terminal;
-  typed_ahead_size = 0;
+  kind.line_mode = kind.keys_from_terminal && !moves_cursor();
+  kind.live_screen = kind.keys_from_terminal && !kind.line_mode && same_terminal(STDIN_FILENO, STDOUT_FILENO);
+  keys_from_terminal = kind.keys_from_terminal && !kind.line_mode;
   input_ended = false;
   ::sigprocmask(SIG_BLOCK, nullptr, &wait_mask);
-  if (kind.keys_from_terminal) {
+  if (keys_from_terminal) {
     wait_for_foreground();
     take_terminal(kind.live_screen);
   }
@@ -300,15 +271,8 @@ void terminal_close() { restore_mode(TCSADRAIN); }
 
 TerminalInput terminal_read(int timeout_ms, char* bytes, std::size_t room, std::size_t& count,
                             std::u16string&) {
-  // An event first, also one that came while the cursor report was waited for.
+  // An event first, also one that came while the screen waited for an answer.
   if (const TerminalInput event = take_event(); event != TerminalInput::interrupted) return event;
-  if (typed_ahead_size > 0) {
-    count = std::min(room, typed_ahead_size);
-    std::memcpy(bytes, typed_ahead.data(), count);
-    std::memmove(typed_ahead.data(), typed_ahead.data() + count, typed_ahead_size - count);
-    typed_ahead_size -= count;
-    return TerminalInput::bytes;
-  }
   if (input_ended) return TerminalInput::ended;
   if (!keys_from_terminal) {
     // A stream: no key there waits on time, so one large blocking read serves,
@@ -341,28 +305,7 @@ bool terminal_size(int& columns, int& rows) {
   return true;
 }
 
-bool terminal_cursor(Cell& cell) {
-  write_stdout("\x1b[6n", 4);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(report_wait_ms);
-  while (!take_report(cell)) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    const std::size_t room_left = typed_ahead.size() - typed_ahead_size;
-    if (input_ended || left.count() <= 0 || room_left == 0) return false;
-    std::size_t count = 0;
-    if (wait_and_read(static_cast<int>(left.count()), typed_ahead.data() + typed_ahead_size, room_left, count) ==
-        Wait::bytes) {
-      typed_ahead_size += count;
-    }
-  }
-  return true;
-}
-
 void terminal_write(const char* data, std::size_t size, Cell) { write_stdout(data, size); }
-
-void terminal_place(Cell from, Cell to, AppendBuffer& out) { sequences::append_motion(from, to, out); }
-
-void terminal_erase_below(Cell, AppendBuffer& out) { out.append(sequences::erase_below); }
 
 void terminal_set_leave(const char* bytes, std::size_t size) {
   if (!keys_from_terminal) return;  // no handler would write them

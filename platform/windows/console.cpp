@@ -3,7 +3,7 @@
 //
 // On the console the screen is its window: the size is the window's, rows count
 // from its top, the cursor is read from the console and placed, and the screen
-// erased, with the console API. The console's own wrap at the end of a row is turned
+// erased, with the console API (the ConsoleCalls of terminal.h). The console's own wrap at the end of a row is turned
 // off: the screen sends "\r\n" after a character written into the last column, so
 // the wrap (and the scroll at the bottom) happens at once on every console, as on the
 // PC. Keys come from key events (console_keys.h), already decoded. The input and
@@ -96,12 +96,32 @@ bool read_window(Window& w) {
   return true;
 }
 
-// Writes `out` and empties it, so that what follows comes after those bytes.
-void write_first(AppendBuffer& out, Cell cursor) {
-  if (out.empty()) return;
-  terminal_write(out.data(), out.size, cursor);
-  out.clear();
+bool console_cursor(Cell& cell) {
+  Window w;
+  if (!read_window(w)) return false;
+  cell = w.cursor;
+  return true;
 }
+
+void console_place(Cell to) {
+  Window w;
+  if (!read_window(w)) return;
+  api::set_cursor({static_cast<SHORT>(w.rect.Left + to.column), static_cast<SHORT>(w.rect.Top + to.row)});
+}
+
+void console_erase_below(Cell at) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!api::screen_info(info)) return;
+  const SMALL_RECT& window = info.srWindow;
+  for (int row = window.Top + at.row; row <= window.Bottom; ++row) {
+    const int from = row == window.Top + at.row ? window.Left + at.column : window.Left;
+    if (from > window.Right) continue;
+    api::fill_blank({static_cast<SHORT>(from), static_cast<SHORT>(row)},
+                    static_cast<DWORD>(window.Right - from + 1), info.wAttributes);
+  }
+}
+
+constexpr ConsoleCalls console_calls = {console_cursor, console_place, console_erase_below};
 
 }  // namespace
 
@@ -116,6 +136,7 @@ TerminalKind terminal_open() {
   kind.live_screen = live_screen;
   // A console on a single-byte code page shows each byte in a cell of its own.
   kind.utf8 = !live_screen || api::output_code_page() == CP_UTF8;
+  if (live_screen) kind.console = &console_calls;
   if (!exit_hooks) {
     exit_hooks = true;
     api::add_control_handler(on_console_event);
@@ -180,13 +201,6 @@ bool terminal_size(int& columns, int& rows) {
   return true;
 }
 
-bool terminal_cursor(Cell& cell) {
-  Window w;
-  if (!read_window(w)) return false;
-  cell = w.cursor;
-  return true;
-}
-
 // On the console, the cursor is then made sure to stand where the model has it: a
 // console whose line feed also returns the carriage, or whose window did not follow
 // the cursor down, is brought in line.
@@ -205,26 +219,6 @@ void terminal_write(const char* data, std::size_t size, Cell cursor) {
   const COORD want{static_cast<SHORT>(window.Left + cursor.column),
                    static_cast<SHORT>(window.Top + cursor.row)};
   if (want.X != info.dwCursorPosition.X || want.Y != info.dwCursorPosition.Y) api::set_cursor(want);
-}
-
-void terminal_place(Cell from, Cell to, AppendBuffer& out) {
-  write_first(out, from);
-  Window w;
-  if (!read_window(w)) return;
-  api::set_cursor({static_cast<SHORT>(w.rect.Left + to.column), static_cast<SHORT>(w.rect.Top + to.row)});
-}
-
-void terminal_erase_below(Cell at, AppendBuffer& out) {
-  write_first(out, at);
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!api::screen_info(info)) return;
-  const SMALL_RECT& window = info.srWindow;
-  for (int row = window.Top + at.row; row <= window.Bottom; ++row) {
-    const int from = row == window.Top + at.row ? window.Left + at.column : window.Left;
-    if (from > window.Right) continue;
-    api::fill_blank({static_cast<SHORT>(from), static_cast<SHORT>(row)},
-                    static_cast<DWORD>(window.Right - from + 1), info.wAttributes);
-  }
 }
 
 // No stop and no signal ends the program with the console's cursor inside the line.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
@@ -217,7 +218,9 @@ TEST_F(LineEditorTest, BytesWrittenPerKey) {
   const std::string sixty(60, 'a');
   const Case cases[] = {
       {"a character at the end", sixty, "x", "x"},
-      {"a character into the last column", std::string(77, 'a'), "x", "x\r\n"},
+      // The terminal's own wrap, brought about with a blank in the next row's
+      // first cell, and "\r" back to it.
+      {"a character into the last column", std::string(77, 'a'), "x", "x \r"},
       {"Backspace at the end", sixty, "<B>", "\b \b"},
       {"Left", sixty, "<L>", "\b"},
       {"Right", sixty + "<L>", "<R>", "a"},
@@ -228,7 +231,7 @@ TEST_F(LineEditorTest, BytesWrittenPerKey) {
       {"Del 30 before the end", sixty + repeat("<L>", 30), "<D>",
        std::string(29, 'a') + " \x1b[30D"},
       {"a character inside a wrapped line", std::string(100, 'b') + repeat("<L>", 90), "X",
-       std::string("X") + std::string(67, 'b') + "\r\n" + std::string(23, 'b') + "\x1b[A\x1b[10D"},
+       std::string("X") + std::string(90, 'b') + "\x1b[A\x1b[10D"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -383,10 +386,11 @@ TEST_F(LineEditorTest, TypingIntoTheBottomRightCellScrollsAndShowsTheReadout) {
   EXPECT_EQ(screen_row(4), "D>" + text);
   EXPECT_EQ(screen_row(5), padded("", 20));
   EXPECT_EQ(screen_cursor(), (Cell{0, 5}));
-  // The last key: the character and the wrap that scrolls, the readout at column 1
-  // of row 2, back to the cursor, and the whole line again from its new start.
+  // The last key: the character and the wrap that scrolls (a blank at which the
+  // terminal wraps, and "\r" back), the readout at column 1 of row 2, back to the
+  // cursor, and the whole line again from its new start, wrapped in the same way.
   const auto& writes = memory_screen_writes();
-  EXPECT_EQ(writes[writes.size() - 2], "r\r\n\x1b[3A\x1b[C(00,05) 6\x1b[3B\r\x1b[A\x1b[2C" + text + "\r\n");
+  EXPECT_EQ(writes[writes.size() - 2], "r \r\x1b[3A\x1b[C(00,05) 6\x1b[3B\r\x1b[A\x1b[2C" + text + " \r");
 }
 
 TEST_F(LineEditorTest, InsertWhoseTailScrollsLeavesTheCursorAtTheInsertionPoint) {
@@ -523,13 +527,104 @@ TEST_F(LineEditorTest, ScreenTooSmallForTheLineStillGivesTheLine) {
   }
 }
 
-TEST_F(LineEditorTest, RecallOnAScreenTooSmallDrawsFromTheTopLeft) {
+// The prompt and the text as a fresh redraw shows them at a width, row by row.
+std::vector<std::string> fresh_rows(const std::string& line, int columns) {
+  std::vector<std::string> rows;
+  for (std::size_t at = 0; at == 0 || at < line.size(); at += static_cast<std::size_t>(columns)) {
+    rows.push_back(padded(line.substr(at, static_cast<std::size_t>(columns)), columns));
+  }
+  return rows;
+}
+
+// Checks a picture of the terminal against the line as it then stood (`line`, the
+// prompt and the text, and the cursor `index` cells after the prompt's start): the
+// cursor on the cell of its index, and the rows of the line that are on the screen
+// as a fresh redraw at the screen's width has them, the prompt with the first. A
+// line taller than the screen fills it, and what follows its end is blank; one that
+// fits may have the position readout after its end.
+void expect_line_shown(const platform::TerminalShot& shot, const std::string& line, std::size_t index) {
+  const auto columns = static_cast<int>(shot.rows.front().size());
+  const auto rows = static_cast<int>(shot.rows.size());
+  const std::vector<std::string> fresh = fresh_rows(line, columns);
+  const int p = static_cast<int>(index);
+  const bool tall = line.size() / static_cast<std::size_t>(columns) + 1 > static_cast<std::size_t>(rows);
+  SCOPED_TRACE(testing::Message() << testing::PrintToString(shot.rows) << " cursor " << shot.cursor.column << ","
+                                  << shot.cursor.row);
+  ASSERT_EQ(shot.cursor.column, p % columns);
+  const int first = shot.cursor.row - p / columns;  // the screen row of the line's first row
+  if (tall) {
+    EXPECT_LE(first, 0) << "a line taller than the screen fills it";
+  }
+  for (int y = std::max(first, 0); y < rows; ++y) {
+    const auto k = static_cast<std::size_t>(y - first);
+    std::string expected = k < fresh.size() ? fresh[k] : std::string(static_cast<std::size_t>(columns), ' ');
+    std::string shown = shot.rows[static_cast<std::size_t>(y)];
+    if (!tall) {
+      // The line's own cells only.
+      const std::size_t cells = std::min(line.size() - std::min(line.size(), k * static_cast<std::size_t>(columns)),
+                                         static_cast<std::size_t>(columns));
+      expected.resize(cells);
+      shown.resize(cells);
+    }
+    EXPECT_EQ(shown, expected) << "row " << y;
+  }
+}
+
+TEST_F(LineEditorTest, ALineTallerThanTheScreenShowsTheRowsOfTheCursor) {
+  // 149 characters at 40 x 3 and 249 at 80 x 3 need four rows with the prompt: the
+  // screen shows three of them, those of the cursor, the prompt whenever the first
+  // is shown, and the character at the cursor's index under it, key after key.
+  std::string sum;  // "10+11+...+59"
+  for (int n = 10; n < 60; ++n) sum += (n > 10 ? "+" : "") + std::to_string(n);
+  ASSERT_EQ(sum.size(), 149u);
+  struct Case {
+    int columns;
+    std::string typed;
+  };
+  const Case cases[] = {{40, sum}, {80, std::string(249, '7')}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.columns);
+    history_init();
+    history_add(c.typed.c_str());
+    memory_screen_reset(c.columns, 3, {0, 0});
+    platform::console_write("READY\r\n1+2\r\nD>");
+    const std::string keys = c.typed + "<H>X<E>" + repeat("<L>", 45) + "<D>" + repeat("<R>", 50) + "<B>" +
+                             repeat("<L>", 100) + "<H><R><L><D>" + "<X>1+2<X><U><H>" + repeat("<R>", 45) +
+                             "Y<E><B><H><D>";
+    queue(keys);
+    memory_screen_keys({key_enter});
+    line.bytes[0] = line_capacity;
+    ASSERT_NE(read_line(line), nullptr);
+    LineModel model;
+    const std::vector<std::uint16_t> codes = keys_of(keys);
+    const auto& shots = platform::terminal_shots();
+    ASSERT_EQ(shots.size(), codes.size() + 1);
+    for (std::size_t i = 0; i <= codes.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "after key " << i);
+      expect_line_shown(shots[i], "D>" + model.text, 2 + model.cursor);
+      if (i < codes.size()) {
+        if (codes[i] == key_up) {
+          model.text = c.typed;
+          model.cursor = c.typed.size();
+        } else {
+          model.apply(codes[i]);
+        }
+      }
+    }
+    EXPECT_EQ(std::string(line.text()), model.text);
+  }
+}
+
+TEST_F(LineEditorTest, RecallOnAScreenTooSmallShowsThePromptAgain) {
   history_add("abc");
   prompt_at(6, 3, {0, 2});
-  // 20 characters need four rows from the prompt: the start has gone above the top.
+  // 20 characters need four rows from the prompt: the line is shown as a view,
+  // its start above the top; Esc empties it, and the recalled line stands after
+  // the prompt on the top row.
   queue(std::string(20, 'x') + "<X><U>");
   EXPECT_EQ(edit(""), "abc");
-  EXPECT_EQ(screen_row(0), "abc   ");
+  EXPECT_EQ(screen_row(0), "D>abc ");
+  EXPECT_EQ(screen_row(1), "      ");
   EXPECT_EQ(screen_cursor(), (Cell{0, 0}));
 }
 
@@ -548,39 +643,153 @@ std::vector<std::string> whole_screen(int rows) {
   return screen;
 }
 
-TEST_F(LineEditorTest, AResizeDrawsThePromptAndTheWholeLineAtTheNewWidth) {
-  // A line of three rows at width 20 (rows 2 to 4, under two rows of earlier output),
-  // edited two places before its end; then the window changes, and one more key is
-  // typed there. The rows keep their places, as on a terminal that does not reflow;
-  // the top rows go when the cursor's row would be below the new bottom.
-  const std::string typed = repeat("1+", 21) + "10";
-  const std::string text = repeat("1+", 21) + "510";
-  const std::string d = "D>" + text;  // 47 cells
-  const auto cut = [&d](std::size_t from, std::size_t size) { return d.substr(from, size); };
+std::string trimmed(std::string row) {
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
+// Checks what the terminal shows after a line was edited on it: the line exactly
+// once, as a fresh redraw at the terminal's width has it, and no piece of it
+// anywhere else. `above` is the earlier output, which must not have been erased
+// where it still stands on the screen. A line taller than the screen shows as
+// many of its rows as fit.
+void expect_fresh_line(const std::string& line, const std::vector<std::string>& above) {
+  const int columns = platform::screen_columns();
+  const int rows = platform::screen_rows();
+  const std::vector<std::string> fresh = fresh_rows(line, columns);
+  std::vector<std::string> shown;
+  for (int r = 0; r < rows; ++r) shown.push_back(platform::terminal_row(r));
+  SCOPED_TRACE(testing::PrintToString(shown));
+  if (fresh.size() > static_cast<std::size_t>(rows)) {
+    const auto at = std::search(fresh.begin(), fresh.end(), shown.begin(), shown.end());
+    EXPECT_NE(at, fresh.end()) << "the screen is no view of the line: " << testing::PrintToString(shown);
+    return;
+  }
+  const auto first = std::find(shown.begin(), shown.end(), fresh.front());
+  ASSERT_NE(first, shown.end()) << testing::PrintToString(shown);
+  const auto start = static_cast<std::size_t>(first - shown.begin());
+  for (std::size_t k = 0; k < fresh.size(); ++k) {
+    ASSERT_LT(start + k, shown.size());
+    EXPECT_EQ(shown[start + k], fresh[k]) << "row " << start + k;
+  }
+  std::vector<std::string> earlier;
+  for (std::size_t r = 0; r < shown.size(); ++r) {
+    if (r >= start && r < start + fresh.size()) continue;
+    EXPECT_EQ(shown[r].find('+'), std::string::npos) << "a stale piece of the line on row " << r;
+    // (A row the position readout was written over is left out.)
+    if (r < start && !trimmed(shown[r]).empty() && shown[r].find('(') == std::string::npos) {
+      earlier.push_back(trimmed(shown[r]));
+    }
+  }
+  // In their order, none twice.
+  auto next = above.begin();
+  for (const std::string& row : earlier) {
+    next = std::find(next, above.end(), row);
+    ASSERT_NE(next, above.end()) << "earlier output out of place: " << row;
+    ++next;
+  }
+}
+
+TEST_F(LineEditorTest, AResizeShowsWhatAFreshRedrawWould) {
+  // A line of three rows at width 20, under rows of earlier output, with the cursor
+  // `lefts` places before its end; the window changes size, once or more, and one
+  // more key is typed there. Whether the terminal cuts its rows or re-wraps them,
+  // it then shows the line once, wrapped at the new width, and nothing of it
+  // elsewhere; the earlier output stays where the terminal has it.
+  using platform::Resizing;
   struct Case {
-    int columns, rows;
-    std::vector<std::string> screen;  // each row, trailing blanks left out
+    Resizing resizing;
+    std::vector<Cell> sizes;  // columns, rows
+    int lefts;
+    int earlier = 2;  // rows of earlier output
   };
   const Case cases[] = {
-      {14, 8, {"earlier", "output", cut(0, 14), cut(14, 14), cut(28, 14), cut(42, 5), "", ""}},
-      {40, 8, {"earlier", "output", cut(0, 40), cut(40, 7), "", "", "", ""}},
-      {20, 4, {"output", cut(0, 20), cut(20, 20), cut(40, 7)}},
-      {20, 3, {cut(0, 20), cut(20, 20), cut(40, 7)}},
-      // Taller than the screen: its last rows fill it.
-      {9, 3, {cut(27, 9), cut(36, 9), cut(45, 2)}},
+      {Resizing::cuts, {{14, 8}}, 2},
+      {Resizing::cuts, {{14, 8}, {40, 8}}, 2},  // the first shows the terminal cuts
+      {Resizing::cuts, {{30, 8}}, 30},
+      {Resizing::cuts, {{12, 8}}, 44},
+      {Resizing::cuts, {{20, 4}}, 2},
+      {Resizing::cuts, {{20, 3}}, 2},
+      {Resizing::cuts, {{9, 3}}, 2},   // taller than the screen
+      {Resizing::cuts, {{14, 8}, {9, 3}, {20, 8}}, 10},
+      {Resizing::reflows, {{14, 8}}, 2},
+      {Resizing::reflows, {{40, 8}}, 2},
+      {Resizing::reflows, {{17, 8}, {10, 8}}, 2},  // the first shows the terminal re-wraps
+      {Resizing::reflows, {{13, 8}}, 20},
+      {Resizing::reflows, {{33, 8}}, 44},
+      {Resizing::reflows, {{20, 4}}, 2},
+      {Resizing::reflows, {{9, 3}}, 2},
+      {Resizing::reflows, {{40, 8}, {10, 8}, {20, 8}}, 2},
+      {Resizing::reflows, {{17, 8}, {40, 8}}, 2, 12},  // earlier rows gone above the top
+      {Resizing::reflows, {{17, 8}, {10, 8}}, 7, 12},
   };
+  const std::string typed = repeat("1+", 21) + "10";
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows);
-    memory_screen_reset(20, 8, {0, 0});
-    platform::console_write("earlier\r\noutput\r\nD>");
-    queue(typed + "<L><L>");
-    memory_screen_queue_resize(c.columns, c.rows);
+    std::string sizes;
+    for (const Cell size : c.sizes) sizes += " " + std::to_string(size.column) + "x" + std::to_string(size.row);
+    SCOPED_TRACE(testing::Message() << (c.resizing == Resizing::cuts ? "cuts" : "reflows") << sizes << ", "
+                                    << c.lefts << " left");
+    memory_screen_reset(20, 8, {0, 0}, c.resizing);
+    std::vector<std::string> above;
+    for (int k = 0; k < c.earlier; ++k) {
+      above.push_back("earlier" + std::to_string(k));
+      platform::console_write(above.back() + "\r\n");
+    }
+    platform::console_write("D>");
+    queue(typed + repeat("<L>", c.lefts));
+    for (const Cell size : c.sizes) memory_screen_queue_resize(size.column, size.row);
     queue("5");
+    std::string text = typed;
+    text.insert(text.size() - static_cast<std::size_t>(c.lefts), "5");
     EXPECT_EQ(edit(""), text);
-    std::vector<std::string> expected;
-    for (const std::string& row : c.screen) expected.push_back(padded(row, c.columns));
-    EXPECT_EQ(whole_screen(c.rows), expected);
+    expect_fresh_line("D>" + text, above);
   }
+}
+
+TEST_F(LineEditorTest, AFirstResizeThatCannotTellTheTerminalsApartKeepsTheEarlierOutput) {
+  // 20 to 40 columns with the cursor 44 cells after the prompt: a terminal that cuts
+  // and one that re-wraps would both have it in column 4, on this row, and the line
+  // would start one row up or two. Nothing has shown yet which this terminal is:
+  // the line is drawn anew from the lower of the two, and the rows above it stay.
+  memory_screen_reset(20, 8, {0, 0}, platform::Resizing::cuts);
+  platform::console_write("earlier\r\noutput\r\nD>");
+  queue(repeat("1+", 21) + "10<L><L>");
+  memory_screen_queue_resize(40, 8);
+  queue("5");
+  const std::string text = repeat("1+", 21) + "510";
+  EXPECT_EQ(edit(""), text);
+  EXPECT_EQ(platform::terminal_row(0), padded("earlier", 40));
+  EXPECT_EQ(platform::terminal_row(1), padded("output", 40));
+  EXPECT_EQ(platform::terminal_row(3), padded(("D>" + text).substr(0, 40), 40));
+  EXPECT_EQ(platform::terminal_row(4), padded(("D>" + text).substr(40), 40));
+}
+
+TEST_F(LineEditorTest, WithoutAnAnswerAfterAResizeTheLineGoesOnAFreshRow) {
+  // The terminal does not say where its cursor is: the line is drawn anew on the
+  // row below the cursor, nothing above that being erased.
+  memory_screen_reset(20, 8, {0, 0});
+  platform::console_write("earlier\r\nD>");
+  queue("1+2+3");
+  memory_screen_keys({});
+  platform::memory_screen_answers(false);
+  memory_screen_queue_resize(30, 8);
+  queue("+4");
+  EXPECT_EQ(edit(""), "1+2+3+4");
+  EXPECT_EQ(platform::terminal_row(0), padded("earlier", 30));
+  EXPECT_EQ(platform::terminal_row(1), padded("D>1+2+3", 30));
+  EXPECT_EQ(platform::terminal_row(2), padded("D>1+2+3+4", 30));
+}
+
+TEST_F(LineEditorTest, AResizeSignalForTheSameSizeAsksNothing) {
+  // A storm of resize signals that leave the size as it was costs no query and no
+  // redraw: typing goes on as before.
+  memory_screen_reset(20, 8, {0, 0});
+  platform::console_write("D>");
+  queue("12");
+  for (int k = 0; k < 5; ++k) memory_screen_queue_resize(20, 8);
+  queue("3");
+  EXPECT_EQ(edit(""), "123");
+  EXPECT_EQ(memory_screen_writes(), (std::vector<std::string>{"D>", "1", "2", "3", "\r"}));
 }
 
 TEST_F(LineEditorTest, AfterAHeightShrinkAtAnIdlePromptNothingScrolls) {
@@ -604,20 +813,6 @@ TEST_F(LineEditorTest, AfterAHeightOnlyResizeTheLineScrollsAtTheNewBottom) {
   EXPECT_EQ(whole_screen(6), (std::vector<std::string>{padded("b", 20), padded("c", 20),
                                                        padded("d(00,05) 6", 20), padded("e", 20),
                                                        "D>" + typed, padded("", 20)}));
-}
-
-TEST_F(LineEditorTest, AResizeBackToTheSameSizeStillDrawsTheLineAgain) {
-  // Resized and restored before the program looked: the terminal may have reflowed
-  // the rows meanwhile, so the line is drawn anew all the same.
-  memory_screen_reset(20, 8, {0, 0});
-  platform::console_write("D>");
-  queue("12345");
-  memory_screen_queue_resize(20, 8);
-  queue("6");
-  EXPECT_EQ(edit(""), "123456");
-  std::string written;
-  for (const std::string& write : memory_screen_writes()) written += write;
-  EXPECT_NE(written.find("\r\x1b[JD>12345"), std::string::npos) << testing::PrintToString(written);
 }
 
 TEST_F(LineEditorTest, AStopWhileALineIsEditedLeavesBelowIt) {

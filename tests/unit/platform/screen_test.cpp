@@ -37,9 +37,11 @@ TEST(Screen, LiveScreenFollowsTheTeletype) {
   EXPECT_EQ(screen_row(2), "          ");
   screen_set_cursor({40, -3});  // off the screen: the nearest cell
   EXPECT_EQ(screen_cursor(), (Cell{9, 0}));
-  // The terminal was sent the wraps and the motion, and nothing for the cursor's
-  // starting place, which it told.
-  EXPECT_EQ(all_written(), "abc\r\n\x1b[B\x1b[9C7\r\n\x1b[2A\x1b[9C");
+  // The terminal wraps by itself at its next character; where the cursor moves
+  // first, it is sent a blank for the next row's first cell, at which it wraps (and
+  // scrolls at the bottom), and "\r" back; then the motion. Nothing for the
+  // cursor's starting place, which it told.
+  EXPECT_EQ(all_written(), "abc \r\x1b[B\x1b[9C7 \r\x1b[2A\x1b[9C");
 }
 
 struct Read {

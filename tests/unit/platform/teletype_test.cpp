@@ -18,9 +18,11 @@ std::string row_of(const Teletype& tty, int row) {
   return text;
 }
 
+// Puts the bytes, then settles a pending wrap as the screen does before it writes.
 std::string put_all(Teletype& tty, std::string_view bytes) {
   AppendBuffer out;
   for (const char c : bytes) teletype_put(tty, c, out);
+  teletype_settle(tty, out);
   return std::string(out.view());
 }
 
@@ -33,24 +35,28 @@ TEST(Teletype, WritesOnTheModelAndWhatTheTerminalIsSent) {
     std::vector<std::string> rows;
   };
   // A 6 x 3 screen whose rows start as "000000", "111111", "222222" where a case
-  // needs them (the rows below show the result).
+  // needs them (the rows below show the result). The terminal wraps by itself at
+  // the character after the last column; where none comes, it is sent the one the
+  // model has in the next row's first cell, and "\r" back.
   const Case cases[] = {
       {{0, 0}, "ab", "ab", {2, 0}, {"ab0000", "111111", "222222"}},
-      {{2, 0}, "wxyz", "wxyz\r\n", {0, 1}, {"00wxyz", "111111", "222222"}},
-      {{4, 2}, "ab", "ab\r\n", {0, 2}, {"111111", "2222ab", "      "}},  // bottom right
-      {{4, 2}, "abc", "ab\r\nc", {1, 2}, {"111111", "2222ab", "c     "}},
+      {{2, 0}, "wxyz", "wxyz1\r", {0, 1}, {"00wxyz", "111111", "222222"}},
+      {{4, 2}, "ab", "ab \r", {0, 2}, {"111111", "2222ab", "      "}},  // bottom right
+      {{4, 2}, "abc", "abc", {1, 2}, {"111111", "2222ab", "c     "}},
+      {{4, 1}, "ab\r", "ab2\r", {0, 2}, {"000000", "1111ab", "222222"}},  // the CR brings it back
+      {{4, 1}, "ab\n", "ab2\r\n", {0, 2}, {"1111ab", "222222", "      "}},
       {{3, 1}, "\r", "\r", {0, 1}, {"000000", "111111", "222222"}},
       {{3, 1}, "\n", "\n", {3, 2}, {"000000", "111111", "222222"}},
       {{3, 2}, "\n", "\n", {3, 2}, {"111111", "222222", "      "}},
       {{3, 0}, "\b\bq", "\b\bq", {2, 0}, {"0q0000", "111111", "222222"}},
       {{0, 0}, "\b", "", {0, 0}, {"000000", "111111", "222222"}},
-      {{0, 0}, "a\tb", "a     \r\nb", {1, 1}, {"a     ", "b11111", "222222"}},
+      {{0, 0}, "a\tb", "a     b", {1, 1}, {"a     ", "b11111", "222222"}},
       {{0, 0}, "\a", "\a", {0, 0}, {"000000", "111111", "222222"}},
       // No other control reaches the terminal, so no escape sequence is ever sent.
       {{0, 0}, "\x1b[2J\x01\x7f", "[2J", {3, 0}, {"[2J000", "111111", "222222"}},
       // UTF-8: a wide character takes two cells, also when it must go to the next row.
       {{0, 0}, "\xef\xbd\x9e!", "\xef\xbd\x9e!", {3, 0}, {"\xef !000", "111111", "222222"}},
-      {{5, 0}, "\xef\xbd\x9e", " \r\n\xef\xbd\x9e", {2, 1}, {"00000 ", "\xef 1111", "222222"}},
+      {{5, 0}, "\xef\xbd\x9e", " \xef\xbd\x9e", {2, 1}, {"00000 ", "\xef 1111", "222222"}},
       {{0, 0}, "\xc3\xa9", "\xc3\xa9", {1, 0}, {"\xc3" "00000", "111111", "222222"}},
       // Bytes that make no character take a cell each.
       {{0, 0}, "\x81\x60", "\x81\x60", {2, 0}, {"\x81`0000", "111111", "222222"}},
@@ -69,6 +75,54 @@ TEST(Teletype, WritesOnTheModelAndWhatTheTerminalIsSent) {
     EXPECT_EQ(put_all(tty, c.written), c.sent);
     EXPECT_EQ(tty.cursor, c.cursor);
     for (int r = 0; r < 3; ++r) EXPECT_EQ(row_of(tty, r), c.rows[static_cast<std::size_t>(r)]);
+  }
+}
+
+TEST(Teletype, AConsoleThatDoesNotWrapIsSentTheLineBreak) {
+  struct Case {
+    Cell from;
+    std::string_view written;
+    std::string_view sent;
+    Cell cursor;
+  };
+  const Case cases[] = {
+      {{2, 0}, "wxyz", "wxyz\r\n", {0, 1}},
+      {{4, 2}, "abc", "ab\r\nc", {1, 2}},
+      {{4, 1}, "ab\r", "ab\r\n\r", {0, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.written)));
+    Teletype tty;
+    teletype_reset(tty, 6, 3, c.from, /*keep_cells=*/true);
+    tty.wrap = WrapBytes::line_break;
+    EXPECT_EQ(put_all(tty, c.written), c.sent);
+    EXPECT_EQ(tty.cursor, c.cursor);
+  }
+}
+
+TEST(Teletype, AHeldWrapLeavesTheCharacterLastOnItsRow) {
+  // The bottom-right cell written and the wrap held: no scroll, the cursor at
+  // column 0 of the bottom row; elsewhere the cursor stays on the character's row.
+  for (const WrapBytes wrap : {WrapBytes::deferred, WrapBytes::line_break}) {
+    Teletype tty;
+    teletype_reset(tty, 4, 2, {0, 0}, /*keep_cells=*/true);
+    tty.wrap = wrap;
+    AppendBuffer out;
+    teletype_write(tty, "abcdefgh", 8, out);
+    teletype_hold_wrap(tty, out);
+    EXPECT_EQ(out.view(), wrap == WrapBytes::deferred ? "abcdefgh\r" : "abcd\r\nefgh\r");
+    EXPECT_EQ(tty.cursor, (Cell{0, 1}));
+    EXPECT_EQ(row_of(tty, 0), "abcd");
+    EXPECT_EQ(row_of(tty, 1), "efgh");
+    out.clear();
+    teletype_move(tty, {0, 0}, out);
+    teletype_write(tty, "wxyz", 4, out);
+    teletype_hold_wrap(tty, out);
+    EXPECT_EQ(tty.cursor, (Cell{0, 0}));
+    EXPECT_EQ(out.view(), "\x1b[Awxyz\r");
+    out.clear();
+    teletype_hold_wrap(tty, out);  // no wrap pending: nothing
+    EXPECT_EQ(out.view(), "");
   }
 }
 
@@ -188,10 +242,16 @@ TEST(Teletype, EraseBelowBlanksFromTheCursorOn) {
 struct Terminal {
   int columns, rows;
   std::vector<std::string> cells;
+  std::vector<bool> joined;  // the terminal's own wrap took the row on to the next
   Cell cursor{};
   bool wrap_pending = false;
 
-  Terminal(int c, int r, Cell at) : columns(c), rows(r), cells(static_cast<std::size_t>(r), std::string(static_cast<std::size_t>(c), ' ')), cursor(at) {}
+  Terminal(int c, int r, Cell at)
+      : columns(c),
+        rows(r),
+        cells(static_cast<std::size_t>(r), std::string(static_cast<std::size_t>(c), ' ')),
+        joined(static_cast<std::size_t>(r), false),
+        cursor(at) {}
 
   void line_feed() {
     if (cursor.row < rows - 1) {
@@ -199,6 +259,8 @@ struct Terminal {
     } else {
       cells.erase(cells.begin());
       cells.emplace_back(static_cast<std::size_t>(columns), ' ');
+      joined.erase(joined.begin());
+      joined.push_back(false);
     }
   }
   void feed(std::string_view bytes) {
@@ -231,6 +293,7 @@ struct Terminal {
         wrap_pending = false;
       } else {
         if (wrap_pending) {
+          joined[static_cast<std::size_t>(cursor.row)] = true;
           cursor.column = 0;
           line_feed();
           wrap_pending = false;
@@ -260,9 +323,12 @@ TEST(Teletype, ATerminalThatDefersTheWrapShowsTheSameScreen) {
     Terminal terminal(columns, rows, start);
     for (int step = 0; step < 60; ++step) {
       AppendBuffer out;
-      const int what = pick(random, 10);
+      const int what = pick(random, 11);
       if (what < 6) {
         teletype_put(tty, static_cast<char>('a' + pick(random, 26)), out);
+        if (pick(random, 4) == 0) teletype_hold_wrap(tty, out);
+      } else if (what == 10) {
+        teletype_settle(tty, out);  // as before a wait for input
       } else if (what == 6) {
         teletype_put(tty, '\r', out);
       } else if (what == 7) {
@@ -271,10 +337,42 @@ TEST(Teletype, ATerminalThatDefersTheWrapShowsTheSameScreen) {
         teletype_move(tty, {pick(random, 14) - 1, pick(random, 7) - 1}, out);
       }
       terminal.feed(out.view());
-      ASSERT_EQ(terminal.cursor, tty.cursor) << "step " << step;
-      ASSERT_FALSE(terminal.wrap_pending);
+      // The model may be a wrap ahead of the terminal, until it needs it.
+      if (tty.pending == PendingWrap::none) {
+        ASSERT_EQ(terminal.cursor, tty.cursor) << "step " << step;
+        ASSERT_FALSE(terminal.wrap_pending);
+      } else {
+        ASSERT_TRUE(terminal.wrap_pending);
+        ASSERT_EQ(terminal.cursor.column, columns - 1);
+      }
     }
+    AppendBuffer out;
+    teletype_settle(tty, out);
+    terminal.feed(out.view());
+    EXPECT_EQ(terminal.cursor, tty.cursor);
     for (int r = 0; r < rows; ++r) EXPECT_EQ(terminal.cells[static_cast<std::size_t>(r)], row_of(tty, r));
+  }
+}
+
+TEST(Teletype, ALongLineStaysOneWrappedLineOnTheTerminal) {
+  // The rows of a line are joined by the terminal's own wrap, also where the line
+  // ends in a last column and the model needs the wrap at once: no line break
+  // inside it, so a terminal that re-wraps lines on a resize takes it as one.
+  for (const int length : {9, 10, 11, 20}) {
+    SCOPED_TRACE(length);
+    Teletype tty;
+    teletype_reset(tty, 10, 4, {0, 0}, /*keep_cells=*/true);
+    Terminal terminal(10, 4, {0, 0});
+    AppendBuffer out;
+    teletype_write(tty, std::string(static_cast<std::size_t>(length), 'x').data(),
+                   static_cast<std::size_t>(length), out);
+    teletype_move(tty, {3, 0}, out);  // cursor motion needs the wrap settled first
+    terminal.feed(out.view());
+    EXPECT_EQ(out.view().find('\n'), std::string_view::npos);
+    for (int r = 0; r < 3; ++r) {
+      EXPECT_EQ(terminal.joined[static_cast<std::size_t>(r)], length >= 10 * (r + 1)) << "row " << r;
+    }
+    EXPECT_EQ(terminal.cursor, (Cell{3, 0}));
   }
 }
 

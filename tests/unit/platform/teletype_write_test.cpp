@@ -21,7 +21,7 @@ TEST(TeletypeWrite, SameAsCharacterByCharacter) {
     const int columns = 1 + static_cast<int>(random() % 30);
     const int rows = 1 + static_cast<int>(random() % 6);
     const bool keep_cells = random() % 2 == 0;
-    const bool send_wrap = random() % 2 == 0;
+    const auto wrap = static_cast<WrapBytes>(random() % 3);
     const Cell start{static_cast<int>(random() % static_cast<unsigned>(columns)),
                      static_cast<int>(random() % static_cast<unsigned>(rows))};
     std::string text;
@@ -32,7 +32,7 @@ TEST(TeletypeWrite, SameAsCharacterByCharacter) {
     Teletype by_run;
     for (Teletype* t : {&by_char, &by_run}) {
       teletype_reset(*t, columns, rows, start, keep_cells);
-      t->send_wrap = send_wrap;
+      t->wrap = wrap;
     }
     AppendBuffer out_char;
     AppendBuffer out_run;
@@ -47,6 +47,7 @@ TEST(TeletypeWrite, SameAsCharacterByCharacter) {
     ASSERT_EQ(by_run.cursor, by_char.cursor);
     ASSERT_EQ(by_run.cells, by_char.cells);
     ASSERT_EQ(by_run.partial_size, by_char.partial_size);
+    ASSERT_EQ(by_run.pending, by_char.pending);
   }
 }
 
@@ -56,7 +57,7 @@ TEST(TeletypeWrite, PrintableTextSameAsGeneral) {
     const int columns = 1 + static_cast<int>(random() % 30);
     const int rows = 1 + static_cast<int>(random() % 4);
     const bool keep_cells = random() % 4 == 0;
-    const bool send_wrap = random() % 4 == 0;
+    const auto wrap = static_cast<WrapBytes>(random() % 3);
     const Cell start{static_cast<int>(random() % static_cast<unsigned>(columns)),
                      static_cast<int>(random() % static_cast<unsigned>(rows))};
     std::string text(random() % 150, ' ');
@@ -66,7 +67,7 @@ TEST(TeletypeWrite, PrintableTextSameAsGeneral) {
     Teletype printable;
     for (Teletype* t : {&general, &printable}) {
       teletype_reset(*t, columns, rows, start, keep_cells);
-      t->send_wrap = send_wrap;
+      t->wrap = wrap;
     }
     AppendBuffer out_general;
     AppendBuffer out_printable;
@@ -77,6 +78,7 @@ TEST(TeletypeWrite, PrintableTextSameAsGeneral) {
     ASSERT_EQ(out_printable.view(), out_general.view());
     ASSERT_EQ(printable.cursor, general.cursor);
     ASSERT_EQ(printable.cells, general.cells);
+    ASSERT_EQ(printable.pending, general.pending);
   }
 }
 
