@@ -70,9 +70,9 @@ struct Decoded {
 /// decoder follows UTF-8 characters: a 9B that continues a character (C3 9B is U+00DB)
 /// is no CSI, while one outside any character is; a C2 that 9B does not follow is a key
 /// of its own, given before the next byte is decoded. Without `utf8` every 0x9B is a CSI.
-/// A sequence gives the key of its row in escape_rows, or nothing at all: so do mouse
-/// reports, urxvt's ESC [ b ; x ; y M and the SGR ESC [ < b ; x ; y M (or m) as
-/// control sequences. A control byte (or 0x7F, or a byte from 0x80) inside a sequence
+/// A sequence gives the key of its row in escape_rows, or nothing at all, as every mouse
+/// report does: the legacy one above, and urxvt's ESC [ b ; x ; y M and the SGR
+/// ESC [ < b ; x ; y M (or m), which are control sequences. A control byte (or 0x7F, or a byte from 0x80) inside a sequence
 /// other than a mouse report cuts it off and is asked for again. ESC followed by a byte
 /// that begins no sequence (a printable, DEL, TAB, another control, a byte of a
 /// character) is an Alt key: the two bytes give nothing. ESC ESC followed by a sequence
