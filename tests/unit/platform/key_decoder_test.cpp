@@ -13,19 +13,39 @@ namespace {
 using Keys = std::vector<std::uint16_t>;
 
 // Feeds the bytes, then settles what is left as at the end of input.
-Keys decode(std::string_view bytes, bool settle = true) {
+Keys decode(std::string_view bytes, bool utf8 = false) {
   KeyDecoder decoder;
+  decoder.utf8 = utf8;
   Keys keys;
   for (std::size_t i = 0; i < bytes.size();) {
     const Decoded d = key_decoder_feed(decoder, static_cast<unsigned char>(bytes[i]));
     if (d.has_key) keys.push_back(d.key);
     if (!d.again) ++i;
   }
-  if (settle) {
-    const Decoded d = key_decoder_settle(decoder);
-    if (d.has_key) keys.push_back(d.key);
-  }
+  const Decoded d = key_decoder_settle(decoder);
+  if (d.has_key) keys.push_back(d.key);
   return keys;
+}
+
+// A sequence as decoded with and without UTF-8, and for one that begins ESC [ also
+// with the 8-bit CSI in the place of ESC [: the byte 9B, and in UTF-8 U+009B (C2 9B).
+struct Form {
+  std::string bytes;
+  bool utf8;
+};
+std::vector<Form> forms(std::string_view bytes) {
+  std::vector<Form> all = {{std::string(bytes), false}, {std::string(bytes), true}};
+  if (bytes.starts_with("\x1b[")) {
+    const std::string rest(bytes.substr(2));
+    all.push_back({"\x9b" + rest, false});
+    all.push_back({"\x9b" + rest, true});
+    all.push_back({"\xc2\x9b" + rest, true});
+  }
+  return all;
+}
+
+std::string trace(const Form& form) {
+  return testing::PrintToString(form.bytes) + (form.utf8 ? " in UTF-8" : "");
 }
 
 TEST(KeyDecoder, EverySequenceOfTheKeyTable) {
@@ -45,12 +65,14 @@ TEST(KeyDecoder, EverySequenceOfTheKeyTable) {
   };
   EXPECT_EQ(escape_rows.size(), std::size(rows));  // and no row besides these
   for (const Row& row : rows) {
-    SCOPED_TRACE(testing::PrintToString(std::string(row.bytes)));
-    // Alone, between characters, and twice in a row: the sequence takes its bytes
-    // and no more.
-    EXPECT_EQ(decode(row.bytes), Keys{row.key});
-    EXPECT_EQ(decode(std::string("a").append(row.bytes).append("b")), (Keys{'a', row.key, 'b'}));
-    EXPECT_EQ(decode(std::string(row.bytes) + std::string(row.bytes)), (Keys{row.key, row.key}));
+    for (const Form& form : forms(row.bytes)) {
+      SCOPED_TRACE(trace(form));
+      // Alone, between characters, and twice in a row: the sequence takes its bytes
+      // and no more.
+      EXPECT_EQ(decode(form.bytes, form.utf8), Keys{row.key});
+      EXPECT_EQ(decode("a" + form.bytes + "b", form.utf8), (Keys{'a', row.key, 'b'}));
+      EXPECT_EQ(decode(form.bytes + form.bytes, form.utf8), (Keys{row.key, row.key}));
+    }
   }
 }
 
@@ -75,10 +97,36 @@ TEST(KeyDecoder, SequencesOutsideTheTableAreOneIgnoredKey) {
       "\x1b[12345678901234567890A",
   };
   for (const std::string_view bytes : ignored) {
-    SCOPED_TRACE(testing::PrintToString(std::string(bytes)));
-    EXPECT_EQ(decode(std::string("1").append(bytes).append("2")), (Keys{'1', '2'}));
-    EXPECT_EQ(decode(std::string(bytes) + "\x1b[A"), Keys{key_up});
+    for (const Form& form : forms(bytes)) {
+      SCOPED_TRACE(trace(form));
+      EXPECT_EQ(decode("1" + form.bytes + "2", form.utf8), (Keys{'1', '2'}));
+      EXPECT_EQ(decode(form.bytes + "\x1b[A", form.utf8), Keys{key_up});
+    }
   }
+}
+
+TEST(KeyDecoder, MouseReportsAreOneIgnoredKey) {
+  using namespace std::string_view_literals;
+  const std::string_view reports[] = {
+      // legacy: ESC [ M and three bytes, button and column and row plus 32, of any value
+      "\x1b[M !!"sv, "\x1b[M`AB"sv, "\x1b[M#\x7f\xff"sv, "\x1b[M\r\n\t"sv,
+      "\x1b[M\x1b\x1b["sv, "\x1b[M\0\x9b\xc2"sv, "\x1b[M\x80\xc3\xa9"sv, "\x1b[M1\x9b" "A"sv,
+      // urxvt: ESC [ button ; column ; row M
+      "\x1b[32;1;1M"sv, "\x1b[35;80;24M"sv, "\x1b[96;300;200M"sv,
+      // SGR: ESC [ < button ; column ; row, M pressed or m released
+      "\x1b[<0;1;1M"sv, "\x1b[<0;1;1m"sv, "\x1b[<64;120;40M"sv, "\x1b[<35;1000;2000m"sv,
+  };
+  for (const std::string_view bytes : reports) {
+    for (const Form& form : forms(bytes)) {
+      SCOPED_TRACE(trace(form));
+      EXPECT_EQ(decode("1" + form.bytes + "2", form.utf8), (Keys{'1', '2'}));
+      EXPECT_EQ(decode(form.bytes + "\r", form.utf8), Keys{key_enter});
+    }
+  }
+  // Only an M right after ESC [ begins the legacy report: after a parameter it is a
+  // final byte, and the next bytes are keys.
+  EXPECT_EQ(decode("\x1b[1Mab\r"), (Keys{'a', 'b', key_enter}));
+  EXPECT_EQ(decode("\x1b[[Mab"), (Keys{'a', 'b'}));  // ESC [ [ takes one byte
 }
 
 TEST(KeyDecoder, AltKeysAreOneIgnoredKey) {
@@ -94,9 +142,65 @@ TEST(KeyDecoder, AltKeysAreOneIgnoredKey) {
       "\x1b\x1b[A", "\x1b\x1bOB", "\x1b\x1b[1;3C", "\x1b\x1b[3~",  // Alt with Up, Down, Right, Del
   };
   for (const std::string_view bytes : alt_keys) {
-    SCOPED_TRACE(testing::PrintToString(std::string(bytes)));
-    EXPECT_EQ(decode(std::string("1").append(bytes).append("2")), (Keys{'1', '2'}));
-    EXPECT_EQ(decode(std::string(bytes) + "\x1b[D"), Keys{key_left});
+    for (const bool utf8 : {false, true}) {
+      SCOPED_TRACE(trace({std::string(bytes), utf8}));
+      EXPECT_EQ(decode("1" + std::string(bytes) + "2", utf8), (Keys{'1', '2'}));
+      EXPECT_EQ(decode(std::string(bytes) + "\x1b[D", utf8), Keys{key_left});
+    }
+  }
+}
+
+TEST(KeyDecoder, EightBitCsiAndUtf8Characters) {
+  // Each case once without UTF-8 (every 9B a CSI, every byte from 80 a key) and once
+  // with it (C2 9B a CSI, a 9B inside a character none), and a typed character last:
+  // nothing more is swallowed.
+  struct Case {
+    std::string_view bytes;
+    Keys plain;
+    Keys utf8;
+  };
+  const Case cases[] = {
+      // U+009B and a lone 9B
+      {"\xc2\x9b" "Ax", {0xC2, key_up, 'x'}, {key_up, 'x'}},
+      {"\xc2\x9b" "1;5Cx", {0xC2, 'x'}, {'x'}},
+      {"\x9b" "Ax", {key_up, 'x'}, {key_up, 'x'}},
+      {"a\x9b" "3~x", {'a', key_delete, 'x'}, {'a', key_delete, 'x'}},
+      {"\xc2\xc2\x9b" "Ax", {0xC2, 0xC2, key_up, 'x'}, {0xC2, key_up, 'x'}},
+      // 9B continuing a character: U+00DB, U+26C0, U+1F6DB, U+D6C0, U+081B
+      {"\xc3\x9b" "Ax", {0xC3, key_up, 'x'}, {0xC3, 0x9B, 'A', 'x'}},
+      {"\xe2\x9b\x80x", {0xE2, 0x80, 'x'}, {0xE2, 0x9B, 0x80, 'x'}},
+      {"\xf0\x9f\x9b\x9b" "Ax", {0xF0, 0x9F, key_up, 'x'}, {0xF0, 0x9F, 0x9B, 0x9B, 'A', 'x'}},
+      {"\xed\x9b\x80x", {0xED, 0x80, 'x'}, {0xED, 0x9B, 0x80, 'x'}},
+      {"\xe0\xa0\x9b" "Ax", {0xE0, 0xA0, key_up, 'x'}, {0xE0, 0xA0, 0x9B, 'A', 'x'}},
+      // the character over, or cut off before its end, a 9B is a CSI again
+      {"\xc3\x9b\x9b" "Ax", {0xC3, key_up, 'x'}, {0xC3, 0x9B, key_up, 'x'}},
+      {"\xe2\x9bx\x9b" "Ay", {0xE2, key_up, 'y'}, {0xE2, 0x9B, 'x', key_up, 'y'}},
+      {"\xc3x\x9b" "Ay", {0xC3, 'x', key_up, 'y'}, {0xC3, 'x', key_up, 'y'}},
+      {"\xe0\x9b" "Ax", {0xE0, key_up, 'x'}, {0xE0, key_up, 'x'}},  // E0 takes A0-BF
+      {"\xf4\x9b" "Ax", {0xF4, key_up, 'x'}, {0xF4, key_up, 'x'}},  // F4 takes 80-8F
+      {"\xc3\x1b[Ax", {0xC3, key_up, 'x'}, {0xC3, key_up, 'x'}},
+      // a C2 that begins another character, or none
+      {"\xc2\xa9x", {0xC2, 0xA9, 'x'}, {0xC2, 0xA9, 'x'}},
+      {"\xc2x", {0xC2, 'x'}, {0xC2, 'x'}},
+      {"\xc2\r\n", {0xC2, key_enter}, {0xC2, key_enter}},
+      {"\xc2\x1b[Bx", {0xC2, key_down, 'x'}, {0xC2, key_down, 'x'}},
+      {"\xc2", {0xC2}, {0xC2}},
+      // Alt with a CSI sequence, or with a character
+      {"\x1b\x9b" "Ax", {'x'}, {'x'}},
+      {"\x1b\x1b\x9b" "Ax", {key_up, 'x'}, {key_up, 'x'}},  // Alt-Esc, then Up
+      {"\x1b\xc2\x9b" "Ax", {key_up, 'x'}, {'x'}},
+      {"\x1b\xc3\x9b" "Ax", {key_up, 'x'}, {0x9B, 'A', 'x'}},
+      {"\x1b\xc2\xa9x", {0xA9, 'x'}, {0xA9, 'x'}},
+      {"\x1b\xc2", {}, {}},
+      // a CSI cuts a sequence off and begins its own
+      {"\x1b[1\x9b" "Ax", {key_up, 'x'}, {key_up, 'x'}},
+      {"\x1b[1\xc2\x9b" "Ax", {0xC2, key_up, 'x'}, {key_up, 'x'}},
+      {"\x1bO\x9b" "Dx", {key_left, 'x'}, {key_left, 'x'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+    EXPECT_EQ(decode(c.bytes, false), c.plain);
+    EXPECT_EQ(decode(c.bytes, true), c.utf8);
   }
 }
 
@@ -169,6 +273,50 @@ TEST(KeyDecoder, PendingUntilSettled) {
   key_decoder_feed(after, 0x1B);
   key_decoder_settle(after);
   EXPECT_EQ(key_decoder_feed(after, '\n').key, key_enter);
+}
+
+TEST(KeyDecoder, GroundBetweenKeysAndAfterSettling) {
+  // What a timeout or the end of input finds unfinished: pending, and settled back to
+  // ground with the key it gives (a C2 is a key of its own), after which a typed
+  // character is taken as it is.
+  struct Unfinished {
+    std::string_view bytes;
+    bool has_key;
+    std::uint16_t key;
+  };
+  const Unfinished unfinished[] = {
+      {"\x1b", true, key_escape}, {"\x1b[1;", false, 0},  {"\x1b[M", false, 0},
+      {"\x1b[M\x01", false, 0},   {"\x9bM\x01\x02", false, 0}, {"\x9b", false, 0},
+      {"\xc2", true, 0xC2},        {"\xc2\x9b", false, 0},  {"\x1b\xc2", false, 0},
+      {"\xe2\x9b", false, 0},      {"\x1b\xe2", false, 0},
+  };
+  for (const Unfinished& u : unfinished) {
+    SCOPED_TRACE(testing::PrintToString(std::string(u.bytes)));
+    KeyDecoder decoder;
+    decoder.utf8 = true;
+    for (const char byte : u.bytes) {
+      EXPECT_FALSE(key_decoder_feed(decoder, static_cast<unsigned char>(byte)).again);
+    }
+    EXPECT_TRUE(key_decoder_pending(decoder));
+    const Decoded settled = key_decoder_settle(decoder);
+    EXPECT_EQ(settled.has_key, u.has_key);
+    EXPECT_EQ(settled.key, u.key);
+    EXPECT_EQ(decoder.state, DecoderState::ground);
+    EXPECT_EQ(key_decoder_feed(decoder, 'x').key, 'x');
+  }
+  // A complete key leaves the decoder in ground, where the screen takes typed text
+  // without it.
+  const std::string_view complete[] = {
+      "a", "\x1b[A", "\x1b[1;5C", "\x1b[M\x1b\r\x9b", "\x1b[<0;1;1m", "\x9b" "3~",
+      "\xc2\x9b" "B", "\xc3\xa9", "\xe2\x9b\x80", "\xf0\x9f\x9b\x9b", "\x1b\xc3\x9b",
+  };
+  for (const std::string_view bytes : complete) {
+    SCOPED_TRACE(testing::PrintToString(std::string(bytes)));
+    KeyDecoder decoder;
+    decoder.utf8 = true;
+    for (const char byte : bytes) key_decoder_feed(decoder, static_cast<unsigned char>(byte));
+    EXPECT_EQ(decoder.state, DecoderState::ground);
+  }
 }
 
 }  // namespace
