@@ -24,7 +24,9 @@ HANDLE standard_handle(DWORD which) { return GetStdHandle(which); }
 
 BOOL write_file(HANDLE handle, const void* data, DWORD size, DWORD* done) {
   const bool output = handle == GetStdHandle(STD_OUTPUT_HANDLE);
-  if (!output && handle != GetStdHandle(STD_ERROR_HANDLE)) return WriteFile(handle, data, size, done, nullptr);
+  if (!output && handle != GetStdHandle(STD_ERROR_HANDLE)) {
+    return WriteFile(handle, data, size, done, nullptr);
+  }
   switch (testing_faults::next_fault(output ? testing_faults::Call::write : testing_faults::Call::error)) {
     case Fault::none:
       break;

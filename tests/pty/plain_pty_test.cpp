@@ -262,7 +262,8 @@ class PlainTerminal {
   // The shell: runs the program as a job in the foreground, tells its pid on
   // `states`, takes the terminal back when told on `commands` (and says so with a
   // 0), then tells the job's first stop or its end.
-  [[noreturn]] static void run_shell(int slave, int output, int states, int commands, const Options& options) {
+  [[noreturn]] static void run_shell(int slave, int output, int states, int commands,
+                                     const Options& options) {
     ::signal(SIGTTOU, SIG_IGN);  // it changes the foreground from behind, as a shell does
     const pid_t job = ::fork();
     if (job == 0) {
