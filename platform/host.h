@@ -4,6 +4,7 @@
 // failure means) stays in output.cpp, output_buffer.cpp and line_input.cpp.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace calc::platform::host {
@@ -13,8 +14,9 @@ namespace calc::platform::host {
 /// waits until it can go on. Returns 0, or the error number of the write that failed.
 int write_output(const char* data, std::size_t size);
 
-/// Writes a message to standard error as far as it goes: there is nothing left to
-/// report a failure of that to.
+/// Writes a message to standard error as write_output writes standard output (a
+/// short, interrupted or put-off write goes on), as far as it goes: there is nothing
+/// left to report a failure of that to.
 void write_error(std::string_view text);
 
 /// Ends the process at once with the exit code, running no exit handlers.
@@ -33,15 +35,30 @@ struct InputKind {
 };
 InputKind input_kind();
 
+/// False when the terminal has no cursor motion: TERM is "dumb", empty or unset
+/// (POSIX); true on Windows.
+bool terminal_moves_cursor();
+
+/// What back_to_input_row leaves the caller to do.
+enum class RowBack : std::uint8_t {
+  none = 0,   ///< nothing: the terminal is to get no control sequence
+  bytes = 1,  ///< write sequences::cursor_up to the console, in order with the output
+  done = 2,   ///< nothing more: a console that places its own cursor has moved it
+};
+
 /// Enter on the terminal that is also standard output moved its cursor to the next
-/// row: takes it back up to the input's last row, in order with the output. Nothing
-/// is sent while the program is not in the terminal's foreground: a terminal it does
-/// not own gets no control sequence.
-void back_to_input_row();
+/// row: decides how it gets back up to the input's last row. None while the program
+/// is not the terminal's foreground (a terminal it does not own gets no control
+/// sequence; with no controlling terminal at all, as under setsid, the program
+/// counts as the foreground) and on a terminal without cursor motion
+/// (terminal_moves_cursor). A console that places its own cursor is moved here, what
+/// is buffered written first.
+RowBack back_to_input_row();
 
 /// Ctrl-C (SIGINT) ends the program with exit code 1; with `end_row`, "\r\n" is
-/// written first, so that the row the terminal ended with "^C" is left. An
-/// interrupt that the program inherited as ignored stays ignored.
+/// written first, so that the row the terminal ended with "^C" is left. On POSIX
+/// that write never waits: on a terminal that takes no output now (held, or its
+/// buffer full) it is left out. An interrupt that the program inherited as ignored stays ignored.
 void exit_on_interrupt(bool end_row);
 
 /// The characters that end a folder in a path: "/" on POSIX, "\\/" on Windows.

@@ -10,6 +10,7 @@
 #include "platform/echo.h"
 #include "platform/host.h"
 #include "platform/output.h"
+#include "platform/sequences.h"
 
 namespace calc::platform {
 namespace {
@@ -102,7 +103,8 @@ bool read_plain_line(LineBuffer& line) {
   if (!session.kind.terminal) {
     echo(text, kept, session.utf8);
   } else if (session.kind.same_terminal && line_feed) {
-    host::back_to_input_row();  // Enter moved the terminal to the next row
+    // Enter moved the terminal to the next row: back up to the one the line ended on.
+    if (host::back_to_input_row() == host::RowBack::bytes) console_write(sequences::cursor_up);
   }
   console_put('\r');
   return true;

@@ -116,19 +116,19 @@ int read_console_line(char* data, std::size_t size, std::size_t& count) {
   }
 }
 
-}  // namespace
-
-int write_output(const char* data, std::size_t size) {
-  const HANDLE out = output_handle();
+// Writes all bytes: a cancelled write is made again, and one that moved nothing (a
+// full pipe in non-blocking mode) is tried again after a wait. Returns 0, or the C
+// library's error number for the write that failed.
+int write_all(HANDLE handle, const char* data, std::size_t size) {
   while (size > 0) {
     DWORD written = 0;
-    if (system_calls::write_file(out, data, chunk_of(size), &written) == 0) {
+    if (system_calls::write_file(handle, data, chunk_of(size), &written) == 0) {
       const DWORD error = GetLastError();
       if (error == ERROR_OPERATION_ABORTED) continue;
       return error_number(error);
     }
     if (written == 0) {
-      system_calls::sleep(retry_wait_ms);  // a full pipe in non-blocking mode
+      system_calls::sleep(retry_wait_ms);
       continue;
     }
     data += written;
@@ -137,14 +137,12 @@ int write_output(const char* data, std::size_t size) {
   return 0;
 }
 
+}  // namespace
+
+int write_output(const char* data, std::size_t size) { return write_all(output_handle(), data, size); }
+
 void write_error(std::string_view text) {
-  const HANDLE err = system_calls::standard_handle(STD_ERROR_HANDLE);
-  while (!text.empty()) {
-    DWORD written = 0;
-    const DWORD chunk = text.size() > 0x10000u ? 0x10000u : static_cast<DWORD>(text.size());
-    if (system_calls::write_file(err, text.data(), chunk, &written) == 0 || written == 0) return;
-    text.remove_prefix(written);
-  }
+  static_cast<void>(write_all(system_calls::standard_handle(STD_ERROR_HANDLE), text.data(), text.size()));
 }
 
 void exit_now(int code) { system_calls::exit_process(static_cast<UINT>(code)); }
@@ -173,13 +171,15 @@ InputKind input_kind() {
   return kind;
 }
 
-void back_to_input_row() {
+bool terminal_moves_cursor() { return true; }
+
+RowBack back_to_input_row() {
   output_flush();
   const HANDLE out = output_handle();
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (GetConsoleScreenBufferInfo(out, &info) != 0 && info.dwCursorPosition.Y > 0) {
-    SetConsoleCursorPosition(out, {0, static_cast<SHORT>(info.dwCursorPosition.Y - 1)});
-  }
+  if (GetConsoleScreenBufferInfo(out, &info) == 0 || info.dwCursorPosition.Y == 0) return RowBack::none;
+  SetConsoleCursorPosition(out, {0, static_cast<SHORT>(info.dwCursorPosition.Y - 1)});
+  return RowBack::done;
 }
 
 void exit_on_interrupt(bool end_row) {

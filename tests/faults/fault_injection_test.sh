@@ -6,7 +6,10 @@
 #     message on standard error, and on standard output a prefix of the clean run's;
 #   - a transient one (EINTR, EAGAIN, a one-byte transfer): the clean run's output
 #     byte for byte, exit status 0, nothing on standard error; after EAGAIN the
-#     program waits for the descriptor before it tries again.
+#     program waits for the descriptor before it tries again;
+#   - the write of a hard failure's message to standard error, failed in turn: after
+#     a transient fault the message still arrives whole, after a hard one it is lost;
+#     the exit status is 1 either way.
 # usage: fault_injection_test.sh [--run <runner>] <velmina> <velmora>
 # (<runner>: wine's, for the Windows programs.)
 set -u
@@ -120,6 +123,24 @@ for program in "$@"; do
   each_call "$program" write w "$writes" \
     "eio=${write_error}Input/output error"$'\n' "enospc=${write_error}No space left on device"$'\n' \
     "broken=${write_error}Broken pipe"$'\n' eintr eagain short
+  for cause in "read 2 eio=${read_error}Input/output error"$'\n' \
+               "write 2 enospc=${write_error}No space left on device"$'\n'; do
+    for fault in eintr eagain short eio; do
+      attempt "$program" "${cause%%=*}, error 1 $fault"
+      rc=$?
+      what="$name: ${cause%%=*}, its message's write $fault"
+      if [[ $(calls E) -ne 1 ]]; then
+        report "$what: the planned write to standard error was not made"
+        continue
+      fi
+      message=${cause#*=}
+      [[ $fault == eio ]] && message=
+      expect_hard "$what" "$message" "$rc"
+      if [[ $fault == eagain ]] && ! grep -q Ep "$work/trace"; then
+        report "$what: no wait for standard error after EAGAIN"
+      fi
+    done
+  done
   # Every allocation of a session and of the usage text, which builds strings.
   for args in "" "--help"; do
     attempt "$program" "" $args

@@ -11,14 +11,32 @@
 namespace calc::testing_faults {
 namespace {
 
-struct Plan {
-  bool read = false;
+struct Planned {
   Call call = Call::read;
   long number = 0;
   Fault fault = Fault::none;
+};
+
+struct Plan {
+  bool read = false;
+  Planned faults[4];
+  int count = 0;
   std::size_t chunk = 0;
   std::FILE* trace = nullptr;
 };
+
+[[noreturn]] void bad_plan(const char* text) {
+  std::fprintf(stderr, "CALC_FAULT: not \"<call> <n> <fault>[, ...]\" (at most four): %s\n", text);
+  std::abort();
+}
+
+Call call_named(const char* name, const char* text) {
+  static constexpr const char* names[] = {"read", "write", "alloc", "error"};
+  for (int i = 0; i < 4; ++i) {
+    if (std::strcmp(names[i], name) == 0) return static_cast<Call>(i);
+  }
+  bad_plan(text);
+}
 
 Fault fault_named(const char* name) {
   struct Name {
@@ -36,20 +54,31 @@ Fault fault_named(const char* name) {
   std::abort();
 }
 
+// The planned faults, separated by commas.
+void read_faults(const char* text, Plan& p) {
+  const char* at = text;
+  for (;;) {
+    while (*at == ' ') ++at;
+    if (*at == '\0') return;
+    char call[16] = {};
+    char fault[16] = {};
+    long number = 0;
+    int used = 0;
+    if (p.count == 4 || std::sscanf(at, "%15s %ld %15[^, ]%n", call, &number, fault, &used) != 3) {
+      bad_plan(text);
+    }
+    p.faults[p.count++] = {call_named(call, text), number, fault_named(fault)};
+    at += used;
+    while (*at == ' ') ++at;
+    if (*at == ',') ++at;
+  }
+}
+
 Plan& plan() {
   static Plan p;
   if (p.read) return p;
   p.read = true;
-  if (const char* text = std::getenv("CALC_FAULT"); text != nullptr && *text != '\0') {
-    char call[16] = {};
-    char fault[16] = {};
-    if (std::sscanf(text, "%15s %ld %15s", call, &p.number, fault) != 3) {
-      std::fprintf(stderr, "CALC_FAULT: not \"<call> <n> <fault>\": %s\n", text);
-      std::abort();
-    }
-    p.call = std::strcmp(call, "read") == 0 ? Call::read : std::strcmp(call, "write") == 0 ? Call::write : Call::alloc;
-    p.fault = fault_named(fault);
-  }
+  if (const char* text = std::getenv("CALC_FAULT"); text != nullptr) read_faults(text, p);
   if (const char* chunk = std::getenv("CALC_FAULT_CHUNK"); chunk != nullptr) {
     p.chunk = static_cast<std::size_t>(std::strtoul(chunk, nullptr, 10));
   }
@@ -66,16 +95,19 @@ void trace(char letter) {
   }
 }
 
-long counts[3] = {0, 0, 0};
+long counts[4] = {0, 0, 0, 0};
 
 }  // namespace
 
 Fault next_fault(Call call) {
   Plan& p = plan();
   const long n = ++counts[static_cast<int>(call)];
-  const bool planned = p.fault != Fault::none && p.call == call && p.number == n;
-  trace((planned ? "RWA" : "rwa")[static_cast<int>(call)]);
-  return planned ? p.fault : Fault::none;
+  Fault fault = Fault::none;
+  for (int i = 0; i < p.count; ++i) {
+    if (p.faults[i].call == call && p.faults[i].number == n) fault = p.faults[i].fault;
+  }
+  trace((fault != Fault::none ? "RWAE" : "rwae")[static_cast<int>(call)]);
+  return fault;
 }
 
 std::size_t read_size(std::size_t size) {

@@ -1,20 +1,22 @@
 // tests/faults/fault_plan.h: the plan of the fault-injection programs, velmina and
 // velmora built over a faulty system_calls.h, read from the environment:
-//   CALC_FAULT="<call> <n> <fault>"  the n-th call (counted from 1) of one kind fails:
-//       call   read (of standard input), write (to standard output), alloc (operator new)
+//   CALC_FAULT="<call> <n> <fault>[, <call> <n> <fault>...]"  the n-th call (counted
+//       from 1) of a kind fails, for up to four calls:
+//       call   read (of standard input), write (to standard output), alloc (operator
+//              new), error (a write to standard error)
 //       fault  eio, enospc, broken (a closed pipe), eintr, eagain, short (one byte)
 //   CALC_FAULT_CHUNK=<k>  every read of standard input asks for at most k bytes, so
 //       that a short session takes several reads (and as many writes)
-//   CALC_FAULT_TRACE=<file>  every call is logged there as one letter: r, w, a for a
-//       read, a write, an allocation; R, W, A for the one that failed; p for a wait
-//       until a descriptor is ready
+//   CALC_FAULT_TRACE=<file>  every call is logged there as one letter: r, w, a, e for
+//       a read, a write, an allocation, a write to standard error; R, W, A, E for one
+//       that failed as planned; p for a wait until a descriptor is ready
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 namespace calc::testing_faults {
 
-enum class Call : std::uint8_t { read = 0, write = 1, alloc = 2 };
+enum class Call : std::uint8_t { read = 0, write = 1, alloc = 2, error = 3 };
 
 enum class Fault : std::uint8_t {
   none = 0,

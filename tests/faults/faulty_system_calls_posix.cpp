@@ -1,7 +1,7 @@
 // tests/faults/faulty_system_calls_posix.cpp: platform/posix/system_calls.h with the
-// planned fault: the reads of standard input and the writes to standard output are
-// counted and the planned one fails or moves one byte; every other call is the
-// system's.
+// planned faults: the reads of standard input and the writes to standard output and
+// to standard error are counted and a planned one fails or moves one byte; every
+// other call is the system's.
 #include <poll.h>
 #include <unistd.h>
 
@@ -54,8 +54,9 @@ ssize_t read(int descriptor, void* data, std::size_t size) {
 }
 
 ssize_t write(int descriptor, const void* data, std::size_t size) {
-  if (descriptor != STDOUT_FILENO) return ::write(descriptor, data, size);
-  if (fail(testing_faults::next_fault(testing_faults::Call::write), size) != 0) return -1;
+  if (descriptor != STDOUT_FILENO && descriptor != STDERR_FILENO) return ::write(descriptor, data, size);
+  const auto call = descriptor == STDOUT_FILENO ? testing_faults::Call::write : testing_faults::Call::error;
+  if (fail(testing_faults::next_fault(call), size) != 0) return -1;
   return ::write(descriptor, data, size);
 }
 

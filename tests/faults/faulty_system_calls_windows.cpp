@@ -1,7 +1,7 @@
 // tests/faults/faulty_system_calls_windows.cpp: platform/windows/system_calls.h with
-// the planned fault: the reads of standard input and the writes to standard output
-// are counted and the planned one fails, moves nothing for now (a non-blocking
-// pipe) or moves one byte; every other call is Win32's.
+// the planned faults: the reads of standard input and the writes to standard output
+// and to standard error are counted and a planned one fails, moves nothing for now
+// (a non-blocking pipe) or moves one byte; every other call is Win32's.
 #include <windows.h>
 
 #include "platform/windows/system_calls.h"
@@ -23,8 +23,11 @@ BOOL failed(DWORD error, DWORD* done) {
 HANDLE standard_handle(DWORD which) { return GetStdHandle(which); }
 
 BOOL write_file(HANDLE handle, const void* data, DWORD size, DWORD* done) {
-  if (handle != GetStdHandle(STD_OUTPUT_HANDLE)) return WriteFile(handle, data, size, done, nullptr);
-  switch (testing_faults::next_fault(testing_faults::Call::write)) {
+  const bool output = handle == GetStdHandle(STD_OUTPUT_HANDLE);
+  if (!output && handle != GetStdHandle(STD_ERROR_HANDLE)) {
+    return WriteFile(handle, data, size, done, nullptr);
+  }
+  switch (testing_faults::next_fault(output ? testing_faults::Call::write : testing_faults::Call::error)) {
     case Fault::none:
       break;
     case Fault::one_byte:

@@ -1,9 +1,13 @@
 // velmina on a pseudo-terminal in canonical mode, the terminal's own echo and line
 // editing in force, with this test as the terminal: the screen it shows is followed
 // by a small model (printable characters, CR, LF, BS and cursor up), so that rows can
-// be compared as a user sees them.
+// be compared as a user sees them. The program's environment names an xterm unless
+// a test says otherwise, whatever the test's own TERM is.
 #include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,8 +17,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "pty_io.h"
@@ -65,7 +72,8 @@ struct ScreenModel {
 };
 
 // velmina on the slave side of a pseudo-terminal: the session leader with it as
-// controlling terminal, so that Ctrl-C raises SIGINT in it.
+// controlling terminal, so that Ctrl-C raises SIGINT in it; or, as a job, in a
+// process group of its own under a session leader that does what a shell does.
 class PlainTerminal {
  public:
   struct Options {
@@ -73,6 +81,17 @@ class PlainTerminal {
     bool output_to_pipe = false;    // standard output redirected away from the terminal
     bool output_to_other_terminal = false;  // standard output on a second terminal
     const char* program = VELMINA_PATH;
+    const char* term = "xterm";  // TERM in the program's environment; nullptr: unset
+    // The terminal as the program's controlling terminal; false: only as its
+    // descriptors, in a session of its own (setsid -w velmina run on a terminal).
+    bool controlling = true;
+    // A job in the foreground of a shell-like session leader, which to_background()
+    // asks to take the terminal back.
+    bool job = false;
+    // The program may not open the terminal anew, as after su to another user: the
+    // descriptors it was given are all it has there.
+    bool unopenable = false;
+    tcflag_t cleared_output_flags = 0;  // the terminal's c_oflag bits cleared before it starts
   };
 
   explicit PlainTerminal(Options options) {
@@ -83,6 +102,10 @@ class PlainTerminal {
     // Held open here too, so that the terminal never hangs up before the program
     // has opened its side or after it has closed it: reads then wait as they should.
     held_slave_ = ::open(name.c_str(), O_RDWR | O_NOCTTY);
+    termios mode{};
+    ::tcgetattr(held_slave_, &mode);
+    mode.c_oflag &= ~options.cleared_output_flags;
+    ::tcsetattr(held_slave_, TCSANOW, &mode);
     int out[2] = {-1, -1};
     if (options.output_to_pipe && ::pipe(out) != 0) return;
     if (options.output_to_other_terminal) {
@@ -95,33 +118,45 @@ class PlainTerminal {
       ::cfmakeraw(&raw);
       ::tcsetattr(out[1], TCSANOW, &raw);
     }
+    int states[2] = {-1, -1};
+    int commands[2] = {-1, -1};
+    if (options.job && (::pipe(states) != 0 || ::pipe(commands) != 0)) return;
     const bool redirected = options.output_to_pipe || options.output_to_other_terminal;
     child_ = ::fork();
     if (child_ == 0) {
       ::setsid();
       ::close(held_slave_);
-      const int slave = ::open(name.c_str(), O_RDWR);
-      ::ioctl(slave, TIOCSCTTY, 0);
-      ::dup2(slave, 0);
-      ::dup2(redirected ? out[1] : slave, 1);
-      ::dup2(slave, 2);
-      if (options.ignore_interrupt) ::signal(SIGINT, SIG_IGN);
-      ::execl(options.program, options.program, static_cast<char*>(nullptr));
-      ::_exit(127);
+      const int slave = ::open(name.c_str(), options.controlling ? O_RDWR : O_RDWR | O_NOCTTY);
+      if (options.controlling) ::ioctl(slave, TIOCSCTTY, 0);
+      const int output = redirected ? out[1] : slave;
+      if (options.job) {
+        ::close(states[0]);
+        ::close(commands[1]);
+        run_shell(slave, output, states[1], commands[0], options);
+      }
+      run_program(slave, output, options);
     }
     if (options.output_to_pipe) pipe_ = out[0];
     if (redirected) ::close(out[1]);
+    if (options.job) {
+      ::close(states[1]);
+      ::close(commands[0]);
+      states_ = states[0];
+      commands_ = commands[1];
+      int job = -1;
+      if (read_state(job)) job_ = job;
+    }
   }
   ~PlainTerminal() {
+    if (job_ > 0) ::kill(job_, SIGKILL);
     if (child_ > 0 && !ended_) {
       ::kill(child_, SIGKILL);
       ::waitpid(child_, nullptr, 0);
     }
-    for (const int fd : {master_, held_slave_, pipe_}) {
+    for (const int fd : {master_, held_slave_, pipe_, states_, commands_}) {
       if (fd >= 0) ::close(fd);
     }
   }
-
   bool started() const { return child_ > 0; }
 
   void send(std::string_view bytes) {
@@ -136,9 +171,9 @@ class PlainTerminal {
     return false;
   }
 
-  // Waits for the program's end: its raw wait status, or -1 after 10 s.
-  int wait_exit() {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+  // Waits for the program's end: its raw wait status, or -1 after `limit`.
+  int wait_exit(std::chrono::milliseconds limit = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
       int status = 0;
       if (::waitpid(child_, &status, WNOHANG) == child_) {
@@ -172,6 +207,26 @@ class PlainTerminal {
 
   const std::string& output() const { return output_; }
 
+  // Holds the terminal's output (tcflow TCOOFF; Ctrl-C does not let it go, as it
+  // would after Ctrl-S): nothing written to it gets through meanwhile.
+  void hold_output(bool held) { ::tcflow(held_slave_, held ? TCOOFF : TCOON); }
+
+  // The job's shell takes the terminal back: its own process group becomes the
+  // foreground, once the job waits in its read. False when the shell did not say so.
+  bool to_background() {
+    if (!wait_until_asleep(job_)) return false;
+    const char go = 'b';
+    int done = -1;
+    return ::write(commands_, &go, 1) == 1 && read_state(done) && done == 0;
+  }
+
+  // The job's next stop or its end, as its shell saw it: the raw wait status, or -1
+  // when none came within 10 s.
+  int job_status() {
+    int status = -1;
+    return read_state(status) ? status : -1;
+  }
+
   ScreenModel screen() const {
     ScreenModel model;
     model.feed(output_);
@@ -181,10 +236,96 @@ class PlainTerminal {
  private:
   bool read_some(int ms) { return pty_io::read_ready(master_, ms, output_) != 0; }
 
+  // The program with the terminal as standard input and error, `output` as standard
+  // output, in the environment the options give.
+  [[noreturn]] static void run_program(int slave, int output, const Options& options) {
+    ::dup2(slave, 0);
+    ::dup2(output, 1);
+    ::dup2(slave, 2);
+    if (options.unopenable) {
+      // Root opens any file: the program runs as nobody, the terminal owned by root.
+      ::fchmod(slave, 0);
+      if (::getuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        ::_exit(126);
+      }
+    }
+    if (options.ignore_interrupt) ::signal(SIGINT, SIG_IGN);
+    if (options.term != nullptr) {
+      ::setenv("TERM", options.term, 1);
+    } else {
+      ::unsetenv("TERM");
+    }
+    ::execl(options.program, options.program, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+
+  // The shell: runs the program as a job in the foreground, tells its pid on
+  // `states`, takes the terminal back when told on `commands` (and says so with a
+  // 0), then tells the job's first stop or its end.
+  [[noreturn]] static void run_shell(int slave, int output, int states, int commands,
+                                     const Options& options) {
+    ::signal(SIGTTOU, SIG_IGN);  // it changes the foreground from behind, as a shell does
+    const pid_t job = ::fork();
+    if (job == 0) {
+      ::signal(SIGTTOU, SIG_DFL);
+      ::setpgid(0, 0);
+      while (::tcgetpgrp(slave) != ::getpid()) std::this_thread::sleep_for(1ms);
+      ::close(states);
+      ::close(commands);
+      run_program(slave, output, options);
+    }
+    ::setpgid(job, job);
+    ::tcsetpgrp(slave, job);
+    int word = static_cast<int>(job);
+    if (::write(states, &word, sizeof word) != sizeof word) ::_exit(0);
+    char go = 0;
+    if (::read(commands, &go, 1) == 1) {
+      ::tcsetpgrp(slave, ::getpgrp());
+      word = 0;
+      if (::write(states, &word, sizeof word) != sizeof word) ::_exit(0);
+    }
+    if (::waitpid(job, &word, WUNTRACED) == job) {
+      if (::write(states, &word, sizeof word) != sizeof word) ::_exit(0);
+    }
+    ::_exit(0);
+  }
+
+  // The next word from the shell, within 10 s, reading the terminal meanwhile.
+  bool read_state(int& value) {
+    for (int i = 0; i < 1000; ++i) {
+      pollfd p{states_, POLLIN, 0};
+      if (::poll(&p, 1, 0) > 0) return ::read(states_, &value, sizeof value) == sizeof value;
+      read_some(10);
+    }
+    return false;
+  }
+
+  // Waits, for at most 10 s, until the process sleeps: for velmina, after its prompt,
+  // that is in its read. Without /proc to ask, it is given a moment.
+  static bool wait_until_asleep(pid_t pid) {
+    const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+    for (int i = 0; i < 1000; ++i) {
+      std::ifstream file(stat);
+      std::string line;
+      if (!std::getline(file, line)) {
+        std::this_thread::sleep_for(200ms);
+        return true;
+      }
+      // pid (name) state ...
+      const std::size_t end = line.rfind(')');
+      if (end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'S') return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+
   int master_ = -1;
   int held_slave_ = -1;
   int pipe_ = -1;
-  pid_t child_ = -1;
+  int states_ = -1;    // from the job's shell
+  int commands_ = -1;  // to the job's shell
+  pid_t child_ = -1;   // the program, or the shell of its job
+  pid_t job_ = -1;     // the program run as a job
   bool ended_ = false;
   std::string output_;
   std::size_t seen_ = 0;
@@ -274,6 +415,104 @@ TEST(PlainTerminal, CtrlCEndsWithExitCodeOneOnARowOfItsOwn) {
   EXPECT_EQ(s.column, 0u);
   EXPECT_EQ(s.rows[s.row], "");
   EXPECT_EQ(s.rows[s.row - 1], "D>12^C");
+}
+
+// What the terminal shows of a session that types "1+2" and then "quit", each after
+// the prompt: its echo, and the program's output with each line feed made CR LF
+// (ONLCR); `up` after each Enter when the program moves back to the typed row.
+std::string sum_session(std::string_view up, std::string_view before_quit = "") {
+  const std::string enter = "\r\n" + std::string(up) + "\r\r\n";
+  return "READY\r\r\nD>1+2" + enter + result_line(3) + "\r\r\nD>" + std::string(before_quit) + "quit" +
+         enter;
+}
+
+TEST(PlainTerminal, CursorMovesOnlyWhereTermNamesATerminalWithCursorMotion) {
+  // A dumb terminal, or one whose kind nobody named, gets no escape sequence at all.
+  struct Case {
+    const char* term;
+    bool moves;
+  };
+  for (const Case c : {Case{"xterm", true}, Case{"dumb", false}, Case{"", false}, Case{nullptr, false}}) {
+    SCOPED_TRACE(c.term != nullptr ? std::string("TERM=") + c.term : "TERM unset");
+    PlainTerminal t({.term = c.term});
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_for("D>"));
+    t.send("1+2\r");
+    ASSERT_TRUE(t.wait_for(result_line(3) + "\r\r\nD>"));
+    t.send("quit\r");
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_EQ(t.output(), sum_session(c.moves ? "\x1b[A" : ""));
+  }
+}
+
+TEST(PlainTerminal, WithoutControllingTerminalTheProgramCountsAsForeground) {
+  // setsid -w velmina on a terminal: the terminal names no foreground to the
+  // program, and the answers still stand right below the typed rows. Ctrl-C raises
+  // no signal there: opening the terminal anew has not made it the controlling
+  // terminal of the program, which leads a session.
+  PlainTerminal t({.controlling = false});
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.wait_for("D>"));
+  t.send("1+2\r");
+  ASSERT_TRUE(t.wait_for(result_line(3) + "\r\r\nD>"));
+  t.send("\x03");
+  ASSERT_TRUE(t.wait_for("^C"));
+  t.send("quit\r");
+  const int status = t.wait_exit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(t.output(), sum_session("\x1b[A", "^C"));
+}
+
+TEST(PlainTerminal, JobMovedToTheBackgroundInItsReadSendsNoCursorMove) {
+  // The shell takes the terminal while the program waits for a line: the line still
+  // reaches it, its output follows with no control sequence, and its next read stops
+  // it, as any background job that reads its terminal.
+  PlainTerminal t({.job = true});
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.wait_for("D>"));
+  ASSERT_TRUE(t.to_background());
+  t.send("1+2\r");
+  ASSERT_TRUE(t.wait_for(result_line(3) + "\r\r\nD>"));
+  const int status = t.job_status();
+  ASSERT_TRUE(WIFSTOPPED(status)) << status;
+  EXPECT_EQ(WSTOPSIG(status), SIGTTIN);
+  EXPECT_EQ(t.output(), "READY\r\r\nD>1+2\r\n\r\r\n" + result_line(3) + "\r\r\nD>");
+}
+
+TEST(PlainTerminal, CtrlCEndsTheRowWithItsOwnCarriageReturn) {
+  // Without ONLCR the terminal adds no CR to a line feed: after its own echo "^C",
+  // the program's "\r\n" is all there is, whether it writes it through a second
+  // descriptor of the terminal or, where it may not open that, through its output.
+  for (const bool unopenable : {false, true}) {
+    SCOPED_TRACE(unopenable ? "the terminal not to be opened anew" : "the terminal opened anew");
+    PlainTerminal t({.unopenable = unopenable, .cleared_output_flags = ONLCR});
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_for("D>"));
+    t.send("12");
+    ASSERT_TRUE(t.wait_for("12"));
+    t.send("\x03");
+    const int status = t.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(t.output(), "READY\r\nD>12^C\r\n");
+  }
+}
+
+TEST(PlainTerminal, CtrlCOnATerminalNobodyReadsEndsTheProgramAtOnce) {
+  // The terminal's output is held: the "\r\n" after "^C" cannot go out, and the
+  // program must not wait for it (a blocked write is killed after 5 s, failing).
+  for (const bool unopenable : {false, true}) {
+    SCOPED_TRACE(unopenable ? "the terminal not to be opened anew" : "the terminal opened anew");
+    PlainTerminal t({.unopenable = unopenable});
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_for("D>"));
+    t.hold_output(true);
+    t.send("\x03");
+    const int status = t.wait_exit(5s);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+  }
 }
 
 TEST(PlainTerminal, InterruptInheritedAsIgnoredStaysIgnored) {
