@@ -514,11 +514,12 @@ TEST(Terminal, ATerminalReadThatFailsForAMomentChangesNothing) {
       return std::string();
     }
     t.answer_report(1, 1);
-    t.wait_for("READY\r\nD>", 5s);
-    t.send("1+2\r");
-    t.wait_for(result_line(3), 5s);
-    t.send("12\x1b[D3\r");
-    t.wait_for(result_line(132), 5s);
+    const std::pair<std::string, std::string> steps[] = {
+        {"", "READY\r\nD>"}, {"1+2\r", result_line(3)}, {"12\x1b[D3\r", result_line(132)}};
+    for (const auto& [keys, shown] : steps) {
+      t.send(keys);
+      if (t.wait_for(shown, 5s).empty()) return t.output();  // no use waiting for more
+    }
     t.send("quit\r");
     EXPECT_EQ(t.wait_exit(), 0);
     EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
