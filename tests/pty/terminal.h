@@ -15,8 +15,8 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -182,9 +182,9 @@ class Terminal {
   }
 
   // Reads the output until the program has taken every key sent and waits for
-  // more, nothing having come for 100 ms; for at most 10 s. Keys are not taken
-  // while stop signals wait: after this, a stop signal finds all their output
-  // written.
+  // more, nothing having come for 100 ms; for at most 10 s. The program takes a
+  // stop signal only while it waits for keys: sent after this, the signal finds
+  // the output of every key sent already written.
   void settle() {
     for (int i = 0; i < 100; ++i) {
       const bool waiting = waits_for_keys();
