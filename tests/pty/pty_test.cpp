@@ -395,3 +395,149 @@ TEST(Terminal, AHugeWindowNeitherOverflowsNorGrowsTheModel) {
 }
 
 }  // namespace
+
+// Stops inside a wrapped line and stops that come again, a very tall window, keys
+// from one terminal with the output on another, and terminal reads that fail for
+// a moment.
+namespace {
+
+using namespace std::chrono_literals;
+using namespace pty_test;
+
+TEST(Terminal, AStopAtColumnZeroOfTheLinesLastRowStillMovesToAFreshRow) {
+  // 80 characters after the prompt end at column 2 of the line's second row; two
+  // Lefts put the cursor at column 0 of that row, which is still the line's: the
+  // shell's message must not overwrite it.
+  Terminal t;
+  start(t);
+  t.send(std::string(78, '1') + "+2" + "\x1b[D\x1b[D");
+  t.wait_for("+2");
+  t.settle();
+  const std::size_t before = t.output().size();
+  ::kill(t.pid(), SIGTSTP);
+  ASSERT_TRUE(t.wait_until_stopped());
+  EXPECT_EQ(t.stop_signal(), SIGTSTP);
+  t.rest();
+  EXPECT_EQ(t.output().substr(before), "\n");
+  EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
+}
+
+TEST(Terminal, EveryStopGivesTheSavedModeAndEveryContinueDrawsTheLineAgain) {
+  // Stopped and continued twice, the shell's lines written meanwhile each time
+  // (the cursor at column 0 of the row its answer gives).
+  Terminal t;
+  start(t);
+  t.send("1+");
+  t.wait_for("1+");
+  for (const int row : {5, 9}) {
+    SCOPED_TRACE(testing::Message() << "continued at row " << row);
+    ::kill(t.pid(), SIGTSTP);
+    ASSERT_TRUE(t.wait_until_stopped());
+    EXPECT_EQ(t.stop_signal(), SIGTSTP);
+    EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
+    ::kill(t.pid(), SIGCONT);
+    t.answer_report(row, 1);
+    EXPECT_NE(t.wait_for("D>1+", 5s), "");
+    EXPECT_TRUE(t.wait_mode(/*raw=*/true));
+  }
+  t.send("2\r");
+  EXPECT_NE(t.wait_for("2\r\n" + result_line(3), 5s), "");
+  t.send("quit\r");
+  EXPECT_EQ(t.wait_exit(), 0);
+  EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
+}
+
+TEST(Terminal, ACursorReportOnRow20000IsTaken) {
+  // Taken, the report leaves no wait for the fallback, whose "\r" would come
+  // before READY.
+  Terminal t(80, 20000);
+  ASSERT_TRUE(t.started());
+  t.answer_report(20000, 1);
+  EXPECT_EQ(t.wait_for("D>", 5s), "READY\r\nD>");
+  t.send("1+2\r");
+  EXPECT_EQ(t.wait_for(result_line(3), 5s), "1+2\r\n" + result_line(3));
+  t.send("quit\r");
+  EXPECT_EQ(t.wait_exit(), 0);
+}
+
+TEST(Terminal, OutputOnAnotherTerminalGetsTheVirtualScreen) {
+  // Keys from this terminal, output to a second one (in raw mode, so that its
+  // bytes come as written): the stream's transcript there, and no cursor query
+  // to either terminal, which could not answer it on the other.
+  int other = -1;
+  std::string other_name;
+  ASSERT_TRUE(pty_io::open_master(other, other_name));
+  const int other_slave = ::open(other_name.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(other_slave, 0);
+  termios raw{};
+  ::tcgetattr(other_slave, &raw);
+  ::cfmakeraw(&raw);
+  ::tcsetattr(other_slave, TCSANOW, &raw);
+  std::string shown;
+  std::size_t seen = 0;
+  const auto wait_other = [&](std::string_view text) {
+    EXPECT_TRUE(pty_io::find_next(shown, seen, text, 5s,
+                                  [&](int ms) { return pty_io::read_ready(other, ms, shown) != 0; }))
+        << "waited in vain for " << testing::PrintToString(std::string(text)) << " in "
+        << testing::PrintToString(shown);
+  };
+  {
+    Terminal t({.standard_output = other_name.c_str()});
+    ASSERT_TRUE(t.started());
+    wait_other("READY\r\nD>");
+    EXPECT_TRUE(t.wait_mode(/*raw=*/true));
+    t.send("1+2\r");
+    wait_other(result_line(3));
+    t.send("quit\r");
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_EQ(t.rest(), "");
+    EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
+  }
+  while (pty_io::read_ready(other, 100, shown) != 0) {
+  }
+  EXPECT_EQ(shown, "READY\r\nD>1+2\r\n" + result_line(3) + "D>quit\r\n");
+  ::close(other_slave);
+  ::close(other);
+}
+
+TEST(Terminal, ATerminalReadThatFailsForAMomentChangesNothing) {
+  // The fault-injection velmora, one read of the terminal failing as planned: the
+  // first (the cursor report's), or one that brings a typed line. The same keys,
+  // one line at a time, and the same answer give the clean run's output.
+  const std::string trace = testing::TempDir() + "velmora_terminal_read_trace_" + std::to_string(::getpid());
+  const auto session = [&](const std::string& plan) {
+    std::remove(trace.c_str());
+    Terminal t({.program = VELMORA_FAULTS_PATH,
+                .environment = {"CALC_FAULT=" + plan, "CALC_FAULT_TRACE=" + trace}});
+    if (!t.started()) {
+      ADD_FAILURE() << "not started";
+      return std::string();
+    }
+    t.answer_report(1, 1);
+    const std::pair<std::string, std::string> steps[] = {
+        {"", "READY\r\nD>"}, {"1+2\r", result_line(3)}, {"12\x1b[D3\r", result_line(132)}};
+    for (const auto& [keys, shown] : steps) {
+      t.send(keys);
+      if (t.wait_for(shown, 5s).empty()) return t.output();  // no use waiting for more
+    }
+    t.send("quit\r");
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
+    std::string calls;
+    if (std::FILE* file = std::fopen(trace.c_str(), "r")) {
+      for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) calls.push_back(static_cast<char>(c));
+      std::fclose(file);
+    }
+    EXPECT_EQ(calls.find('R') != std::string::npos, !plan.empty()) << "reads and writes: " << calls;
+    return t.output();
+  };
+  const std::string clean = session("");
+  ASSERT_NE(clean.find(result_line(132)), std::string::npos) << clean;
+  for (const char* plan : {"read 1 eagain", "read 2 eagain", "read 3 eintr"}) {
+    SCOPED_TRACE(plan);
+    EXPECT_EQ(session(plan), clean);
+  }
+  std::remove(trace.c_str());
+}
+
+}  // namespace

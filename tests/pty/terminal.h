@@ -1,5 +1,7 @@
 // tests/pty/terminal.h: velmora on a pseudo-terminal whose other side is the test,
-// run as a shell runs a foreground job; shared by the pseudo-terminal tests.
+// run as a shell runs a foreground job; shared by the pseudo-terminal tests. The
+// program sees TERM=xterm-256color, whatever the test's own environment says, so
+// that it talks to the terminal in escape sequences.
 #pragma once
 #include <fcntl.h>
 #include <poll.h>
@@ -13,6 +15,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -20,6 +23,7 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "pty_io.h"
 
@@ -62,6 +66,8 @@ class Terminal {
     const char* program = VELMORA_PATH;
     const char* standard_output = nullptr;  ///< a file for standard output, not the terminal
     bool background = false;  ///< started as a background job of the terminal's session
+    /// VAR=value settings for the program, over the test's environment and TERM.
+    std::vector<std::string> environment{};
   };
 
   explicit Terminal(unsigned short columns = 80, unsigned short rows = 25, int ignored = 0,
@@ -175,6 +181,18 @@ class Terminal {
     return false;
   }
 
+  // Reads the output until the program has taken every key sent and waits for
+  // more, nothing having come for 100 ms; for at most 10 s. The program takes a
+  // stop signal only while it waits for keys: sent after this, the signal finds
+  // the output of every key sent already written.
+  void settle() {
+    for (int i = 0; i < 100; ++i) {
+      const bool waiting = waits_for_keys();
+      if (!read_some(100) && waiting) return;
+    }
+    ADD_FAILURE() << "the program never came to wait for keys";
+  }
+
   // Reads what comes within `ms` milliseconds; false when nothing came.
   bool pump(int ms) { return read_some(ms); }
 
@@ -216,6 +234,13 @@ class Terminal {
       const rlimit no_core{0, 0};
       ::setrlimit(RLIMIT_CORE, &no_core);
       if (setup.ignored != 0) ::signal(setup.ignored, SIG_IGN);
+      ::setenv("TERM", "xterm-256color", 1);
+      for (const std::string& setting : setup.environment) {
+        const std::size_t equals = setting.find('=');
+        if (equals != std::string::npos) {
+          ::setenv(setting.substr(0, equals).c_str(), setting.c_str() + equals + 1, 1);
+        }
+      }
       const char* const base = std::strrchr(setup.program, '/');
       ::execl(setup.program, base != nullptr ? base + 1 : setup.program, static_cast<char*>(nullptr));
       ::_exit(127);
@@ -255,6 +280,20 @@ class Terminal {
       read_some(10);
     }
     return false;
+  }
+
+  // No key sent is left unread on the terminal, and the program sleeps.
+  bool waits_for_keys() const {
+    int unread = 0;
+    if (::ioctl(slave_, FIONREAD, &unread) != 0 || unread != 0) return false;
+    std::FILE* stat = std::fopen(("/proc/" + std::to_string(child_) + "/stat").c_str(), "r");
+    if (stat == nullptr) return false;
+    char text[512] = {};
+    const std::size_t n = std::fread(text, 1, sizeof text - 1, stat);
+    std::fclose(stat);
+    // pid (name) state ...: the name may hold anything, the state follows its last ')'.
+    const char* const end = std::strrchr(text, ')');
+    return n > 0 && end != nullptr && end[1] == ' ' && end[2] == 'S';
   }
 
   bool read_some(int ms) {
