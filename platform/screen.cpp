@@ -44,6 +44,9 @@ namespace {
 
 constexpr int lone_escape_ms = 100;  // no further byte within this time: the Esc key
 constexpr int answer_wait_ms = 500;  // how long the answer to the cursor query is waited for
+// An answer that has not come this long after its query never will: a later answer
+// is then taken for the query asked last.
+constexpr int answer_forgotten_ms = 2000;
 constexpr std::size_t pending_limit = std::size_t{1} << 16;  // more than this is written
 // A longer console write is taken a piece of this size at a time. A character adds
 // at most 24 bytes for the terminal (a TAB of blanks, each wrapped on a narrow
@@ -72,6 +75,7 @@ Cell line_start{};          // the line being edited, as screen_mark_line gave i
 int line_length = -1;
 AppendBuffer leave;         // the bytes for terminal_set_leave, made anew after each write
 int unanswered = 0;         // cursor queries sent whose answers have not come
+std::chrono::steady_clock::time_point last_query;
 Shape shape = Shape::unknown;
 LinePlace place;            // for the editor, after key_resized
 bool check_after_resize = false;  // a resize was drawn anew: ask whether the window stayed
@@ -154,10 +158,13 @@ bool ask_cursor(Cell& cell) {
     write_pending();
     return kind.console->cursor(cell);
   }
+  const auto now = std::chrono::steady_clock::now();
+  if (unanswered > 0 && now - last_query > std::chrono::milliseconds(answer_forgotten_ms)) unanswered = 0;
   pending.append(sequences::cursor_query);
   write_pending();
   ++unanswered;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(answer_wait_ms);
+  last_query = now;
+  const auto deadline = now + std::chrono::milliseconds(answer_wait_ms);
   while (!take_answers(cell)) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -268,10 +275,11 @@ bool window_moved() {
   return true;
 }
 
-// Events come before the keys that follow them: a continue, then a new size (the
-// size is read anew before each key, so that a key is never taken at a size the
-// line was not drawn at; but the keys read already go first after a resize, so
-// that typing goes on while the window keeps changing).
+// Events come before the keys that follow them: a continue, the look at the window
+// after a resize was drawn, then a new size (the size is read anew before each key,
+// so that a key is never taken at a size the line was not drawn at; but the keys
+// read already go first after a resize, so that typing goes on while the window
+// keeps changing).
 bool next_event(std::uint16_t& key) {
   if (!kind.live_screen) return false;
   if (continued) {
@@ -283,13 +291,13 @@ bool next_event(std::uint16_t& key) {
     key = key_continued;
     return true;
   }
-  if (keys_before_resize && (input_next < input_size || keys_next < keys.size())) return false;
-  keys_before_resize = false;
   if (check_after_resize) {
     if (!window_moved()) return false;
     key = key_resized;
     return true;
   }
+  if (keys_before_resize && (input_next < input_size || keys_next < keys.size())) return false;
+  keys_before_resize = false;
   int columns = 0;
   int rows = 0;
   if (!new_size(columns, rows)) return false;
@@ -418,6 +426,7 @@ void screen_open() {
   keys_next = 0;
   input_ended = false;
   decoder = {};
+  decoder.utf8 = kind.utf8;
   continued = false;
   unanswered = 0;
   shape = Shape::unknown;

@@ -1,5 +1,6 @@
 // shell/variant_full.cpp: velmora, the full program: its command rows with HIS,
-// its help text, the machine check, the history and the line editor.
+// its help text, the machine check, the history and the line editor (or, on a
+// terminal without cursor motion, the plain line input).
 #include <array>
 #include <charconv>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include "core/version.h"
 #include "editor/history.h"
 #include "editor/line_editor.h"
+#include "platform/line_input.h"
 #include "platform/output.h"
 #include "platform/screen.h"
 #include "shell/commands.h"
@@ -70,6 +72,13 @@ bool variant_start() {
 
 void variant_init() { editor::history_init(); }
 
-bool variant_read_line(LineBuffer& line) { return editor::read_line(line) != nullptr; }
+bool variant_read_line(LineBuffer& line) {
+  if (!platform::screen_line_mode()) return editor::read_line(line) != nullptr;
+  // A terminal without cursor motion edits the line itself, as for velmina; the
+  // line goes into the history all the same.
+  if (!platform::read_plain_line(line)) return false;
+  editor::history_add(line.text());
+  return true;
+}
 
 }  // namespace calc::shell

@@ -17,10 +17,10 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/host.h"
 #include "platform/output.h"
 #include "platform/posix/system_calls.h"
 #include "platform/terminal.h"
@@ -188,12 +188,6 @@ void take_terminal(bool live_screen) {
   ::sigprocmask(SIG_SETMASK, &outside_waits, nullptr);
 }
 
-// TERM names a terminal with cursor motion: not "dumb", empty or unset.
-bool moves_cursor() {
-  const char* const term = std::getenv("TERM");
-  return term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0;
-}
-
 bool same_terminal(int a, int b) {
   if (::isatty(a) == 0 || ::isatty(b) == 0) return false;
   struct stat sa {};
@@ -255,7 +249,7 @@ TerminalInput take_event() {
 TerminalKind terminal_open() {
   TerminalKind kind;
   kind.keys_from_terminal = ::isatty(STDIN_FILENO) != 0 && ::tcgetattr(STDIN_FILENO, &saved_mode) == 0;
-  kind.line_mode = kind.keys_from_terminal && !moves_cursor();
+  kind.line_mode = kind.keys_from_terminal && !host::terminal_moves_cursor();
   kind.live_screen = kind.keys_from_terminal && !kind.line_mode && same_terminal(STDIN_FILENO, STDOUT_FILENO);
   keys_from_terminal = kind.keys_from_terminal && !kind.line_mode;
   input_ended = false;

@@ -176,7 +176,7 @@ TEST(Terminal, KeysTypedBeforeTheCursorReportAllRun) {
   // and shows the readout at column 1 of row 2.
   const std::string line = "12" + std::string(76, '0');
   t.send(line);
-  EXPECT_EQ(t.wait_for("(00,24) 25"), "D>" + line + "\r\n\x1b[22A\x1b[C(00,24) 25");
+  EXPECT_EQ(t.wait_for("(00,24) 25"), "D>" + line + " \r\x1b[22A\x1b[C(00,24) 25");
   t.send("\x1b[H\x1b[3~\x1b[3~\x1b[3~\x1b[3~\x1b[3~\x1b[3~\x1b[3~\x1b[3~\x1b[3~\x1b[3~\x1b[3~\x1b[3~\r");
   t.wait_for(result_line(0));
   t.send("quit\r");
@@ -284,15 +284,19 @@ TEST(Terminal, AResizeDrawsTheLineAgainAndKeepsTypedAheadKeys) {
   t.send("678");           // typed ahead of the terminal's answer
   t.send("\x1b[2;8R");
   // From column 0 of the line's row: blanked to the end of the screen, the prompt
-  // and the line; then the keys typed ahead.
-  EXPECT_EQ(t.wait_for("678"), "\r\x1b[JD>12345678");
-  // The new width counts: the row is full after ten more characters.
+  // and the line; then the cursor is asked for once more, in case the window moved
+  // meanwhile, and the keys typed ahead come after the answer.
+  EXPECT_EQ(t.wait_for("\x1b[6n"), "\r\x1b[JD>12345\x1b[6n");
+  t.send("\x1b[2;8R");
+  EXPECT_EQ(t.wait_for("678"), "678");
+  // The new width counts: the row is full after ten more characters, and the
+  // terminal wraps it by itself.
   t.send(std::string(12, '9'));
-  EXPECT_EQ(t.wait_for("99\r\n99"), std::string(10, '9') + "\r\n99");
+  EXPECT_EQ(t.wait_for(std::string(12, '9')), std::string(12, '9'));
   t.send("\x1b");
-  // Cleared once no byte has come after the Esc in time: the blanks end on the row
-  // below, from where the cursor goes back up to the line's start.
-  t.wait_for("\r\n  \x1b[A");
+  // Cleared once no byte has come after the Esc in time: the blanks from the line's
+  // start end on the row below, from where the cursor goes back up.
+  EXPECT_EQ(t.wait_for(std::string(20, ' ') + "\x1b[A"), "\x1b[A" + std::string(20, ' ') + "\x1b[A");
   t.send("quit\r");
   EXPECT_EQ(t.wait_exit(), 0);
 }
@@ -305,6 +309,7 @@ TEST(Terminal, AfterAHeightShrinkAtAnIdlePromptNothingScrolls) {
   t.resize(80, 10);
   t.answer_report(10, 3);  // the terminal moved the rows up: the prompt is on the bottom row
   t.wait_for("\r\x1b[JD>");
+  t.answer_report(10, 3);  // asked again after the redraw: the window stayed
   t.send("1+2\r");
   EXPECT_EQ(t.wait_for(result_line(3)), "1+2\r\n" + result_line(3));
   t.send("quit\r");

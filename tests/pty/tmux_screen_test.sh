@@ -116,8 +116,8 @@ fresh_pane() {
 }
 
 # After one result, 1+ 49 times and 10 fill three rows; Left twice; the window is
-# resized to $1 x $2; Home and 5 (the line is then 51+1+...+10, 109). The rows that
-# tmux split when narrowing stay above the line drawn anew.
+# resized to $1 x $2; Home and 5 (the line is then 51+1+...+10, 109). tmux re-wraps
+# the rows of the line as one, and the line is drawn anew where they stand.
 resize_while_editing() {
   local columns=$1 rows=$2 line
   line=$(printf '1+%.0s' $(seq 49))10
@@ -129,20 +129,18 @@ resize_while_editing() {
 }
 
 resize_while_editing 30 10
-expect_screen "narrower while a line of three rows is edited" 3,3 <<'EOF'
+expect_screen "narrower while a line of three rows is edited" 3,2 <<'EOF'
+                     3 (0x0000
 0003)
-D>1+1+1+1+1+1+1+1+1+1+1+1+1+1+
-1+1+1+1+1+
 D>51+1+1+1+1+1+1+1+1+1+1+1+1+1
 +1+1+1+1+1+1+1+1+1+1+1+1+1+1+1
 +1+1+1+1+1+1+1+1+1+1+1+1+1+1+1
 +1+1+1+1+1+10
 EOF
 keys Enter
-expect_screen "narrower: Enter gives the line's value" 2,9 <<'EOF'
+expect_screen "narrower: Enter gives the line's value" 2,8 <<'EOF'
+                     3 (0x0000
 0003)
-D>1+1+1+1+1+1+1+1+1+1+1+1+1+1+
-1+1+1+1+1+
 D>51+1+1+1+1+1+1+1+1+1+1+1+1+1
 +1+1+1+1+1+1+1+1+1+1+1+1+1+1+1
 +1+1+1+1+1+1+1+1+1+1+1+1+1+1+1

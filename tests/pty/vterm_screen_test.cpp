@@ -19,13 +19,12 @@ using namespace pty_test;
 class Emulator {
  public:
   Emulator(int columns, int rows)
-      : vt_(vterm_new(rows, columns)),
+      : vt_(make_vterm(rows, columns, this)),
         terminal_(static_cast<unsigned short>(columns), static_cast<unsigned short>(rows), 0,
                   [this](std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }) {
-    vterm_set_utf8(vt_, 1);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_reset(screen_, 1);
-    vterm_output_set_callback(vt_, &Emulator::reply, this);
+    // Answers given while the program started, before the terminal could take them.
+    started_ = true;
+    if (!early_replies_.empty()) terminal_.send(early_replies_);
   }
   ~Emulator() { vterm_free(vt_); }
   Emulator(const Emulator&) = delete;
@@ -70,12 +69,29 @@ class Emulator {
   }
 
  private:
-  static void reply(const char* bytes, size_t size, void* self) {
-    static_cast<Emulator*>(self)->terminal_.send(std::string_view(bytes, size));
+  // The emulator, ready to answer queries from the first byte the program writes.
+  static VTerm* make_vterm(int rows, int columns, Emulator* self) {
+    VTerm* vt = vterm_new(rows, columns);
+    vterm_set_utf8(vt, 1);
+    self->screen_ = vterm_obtain_screen(vt);
+    vterm_screen_reset(self->screen_, 1);
+    vterm_output_set_callback(vt, &Emulator::reply, self);
+    return vt;
   }
 
-  VTerm* vt_;
+  static void reply(const char* bytes, size_t size, void* self) {
+    auto* e = static_cast<Emulator*>(self);
+    if (e->started_) {
+      e->terminal_.send(std::string_view(bytes, size));
+    } else {
+      e->early_replies_.append(bytes, size);
+    }
+  }
+
   VTermScreen* screen_ = nullptr;
+  bool started_ = false;
+  std::string early_replies_;
+  VTerm* vt_;
   Terminal terminal_;
 };
 
