@@ -575,7 +575,7 @@ TEST_F(LineEditorTest, ALineTallerThanTheScreenShowsTheRowsOfTheCursor) {
   // screen shows three of them, those of the cursor, the prompt whenever the first
   // is shown, and the character at the cursor's index under it, key after key.
   std::string sum;  // "10+11+...+59"
-  for (int n = 10; n < 60; ++n) sum += (n > 10 ? "+" : "") + std::to_string(n);
+  for (int n = 10; n < 60; ++n) sum.append(n > 10 ? "+" : "").append(std::to_string(n));
   ASSERT_EQ(sum.size(), 149u);
   struct Case {
     int columns;
@@ -726,13 +726,15 @@ TEST_F(LineEditorTest, AResizeShowsWhatAFreshRedrawWould) {
   const std::string typed = repeat("1+", 21) + "10";
   for (const Case& c : cases) {
     std::string sizes;
-    for (const Cell size : c.sizes) sizes += " " + std::to_string(size.column) + "x" + std::to_string(size.row);
+    for (const Cell size : c.sizes) {
+      sizes.append(" ").append(std::to_string(size.column)).append("x").append(std::to_string(size.row));
+    }
     SCOPED_TRACE(testing::Message() << (c.resizing == Resizing::cuts ? "cuts" : "reflows") << sizes << ", "
                                     << c.lefts << " left");
     memory_screen_reset(20, 8, {0, 0}, c.resizing);
     std::vector<std::string> above;
     for (int k = 0; k < c.earlier; ++k) {
-      above.push_back("earlier" + std::to_string(k));
+      above.push_back(std::string("earlier").append(std::to_string(k)));
       platform::console_write(above.back() + "\r\n");
     }
     platform::console_write("D>");
@@ -740,7 +742,7 @@ TEST_F(LineEditorTest, AResizeShowsWhatAFreshRedrawWould) {
     for (const Cell size : c.sizes) memory_screen_queue_resize(size.column, size.row);
     queue("5");
     std::string text = typed;
-    text.insert(text.size() - static_cast<std::size_t>(c.lefts), "5");
+    text.insert(text.end() - c.lefts, '5');
     EXPECT_EQ(edit(""), text);
     expect_fresh_line("D>" + text, above);
   }

@@ -144,7 +144,7 @@ TEST(KeyDecoder, AltKeysAreOneIgnoredKey) {
   for (const std::string_view bytes : alt_keys) {
     for (const bool utf8 : {false, true}) {
       SCOPED_TRACE(trace({std::string(bytes), utf8}));
-      EXPECT_EQ(decode("1" + std::string(bytes) + "2", utf8), (Keys{'1', '2'}));
+      EXPECT_EQ(decode(std::string("1").append(bytes).append("2"), utf8), (Keys{'1', '2'}));
       EXPECT_EQ(decode(std::string(bytes) + "\x1b[D", utf8), Keys{key_left});
     }
   }
