@@ -109,11 +109,18 @@ std::int64_t line_rows(const LineState& s, int length) {
   return (static_cast<std::int64_t>(s.prompt_length) + length) / platform::screen_columns() + 1;
 }
 
-// The line needs more rows than the screen has: it is shown as a view.
-bool is_tall(const LineState& s, int length) { return line_rows(s, length) > platform::screen_rows(); }
+// The line needs more rows than the screen has: it is shown as a view. (Its cells
+// reach the screen's area; tested without a division, as this runs for every key.)
+bool is_tall(const LineState& s, int length) {
+  return static_cast<std::int64_t>(platform::screen_columns()) * platform::screen_rows() <=
+         static_cast<std::int64_t>(s.prompt_length) + length;
+}
 
 // The row the line's first row (the prompt's) stands at.
-int first_row(const LineState& s) { return s.start_row - s.prompt_length / platform::screen_columns(); }
+int first_row(const LineState& s) {
+  const int width = platform::screen_columns();
+  return s.prompt_length < width ? s.start_row : s.start_row - s.prompt_length / width;
+}
 
 // The line laid out anew with its first row at `row`: the cell of index 0 follows.
 void lay_out_from(LineState& s, int row) {

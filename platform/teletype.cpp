@@ -442,6 +442,7 @@ void teletype_write_printable(Teletype& tty, const char* data, std::size_t size,
 }
 
 void teletype_settle(Teletype& tty, AppendBuffer& out) {
+  if (tty.partial_size == 0 && tty.pending == PendingWrap::none) return;  // the common case
   drop_partial(tty, out);
   settle_wrap(tty, out, /*cr_follows=*/false);
 }
