@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <random>
@@ -543,6 +544,62 @@ TEST(Terminal, ATerminalReadThatFailsForAMomentChangesNothing) {
     EXPECT_EQ(session(plan), clean);
   }
   std::remove(trace.c_str());
+}
+
+// A terminal without cursor motion (TERM dumb, empty or unset): velmora leaves it in
+// its own line mode, which echoes and edits the line, sends it not one escape
+// sequence (no cursor query either), and still keeps the history for HIS; Ctrl-C
+// ends it as it ends velmina, with exit status 1.
+TEST(Terminal, WithoutCursorMotionTheTerminalEditsTheLine) {
+  for (const char* setting : {"TERM=dumb", "TERM=", "TERM"}) {
+    SCOPED_TRACE(setting);
+    Terminal t({.environment = {setting}});
+    ASSERT_TRUE(t.started());
+    // The terminal's own output mode turns each line feed into CR LF.
+    t.wait_for("READY\r\r\nD>");
+    EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
+    t.send("1+2\n");
+    t.wait_for("3 (0x00000003)\r\r\nD>");
+    t.send("HIS\n");
+    t.wait_for("1 HIS\r\r\n2 1+2\r\r\nD>");
+    t.send("4\x03");
+    const int status = t.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(t.output().find('\x1b'), std::string::npos) << testing::PrintToString(t.output());
+  }
+}
+
+// Resize signals come ten times a second. For an unchanged size they cost nothing:
+// no cursor query, and the lines typed meanwhile are answered at once. For sizes
+// that change while the terminal never answers the query, the keys typed still
+// come through between the resizes.
+TEST(Terminal, TypingGoesOnUnderAStormOfResizeSignals) {
+  Terminal t;
+  start(t);
+  const std::size_t after_start = t.output().size();
+  for (int n = 1; n <= 10; ++n) {
+    ::kill(t.pid(), SIGWINCH);
+    t.send(std::to_string(n) + "+100\r");
+    t.wait_for(result_line(n + 100), 2s);
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_EQ(t.output().find("\x1b[6n", after_start), std::string::npos) << "a query for an unchanged size";
+  std::atomic<bool> storm{true};
+  std::thread resizer([&t, &storm] {
+    for (int k = 0; storm; ++k) {
+      t.resize(static_cast<unsigned short>(k % 2 == 0 ? 79 : 80), 25);
+      std::this_thread::sleep_for(100ms);
+    }
+  });
+  for (int n = 1; n <= 10; ++n) {
+    t.send(std::to_string(n) + "+200\r");
+    t.wait_for(result_line(n + 200), 3s);
+  }
+  storm = false;
+  resizer.join();
+  t.send("quit\r");
+  EXPECT_EQ(t.wait_exit(), 0);
 }
 
 }  // namespace

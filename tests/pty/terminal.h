@@ -66,7 +66,8 @@ class Terminal {
     const char* program = VELMORA_PATH;
     const char* standard_output = nullptr;  ///< a file for standard output, not the terminal
     bool background = false;  ///< started as a background job of the terminal's session
-    /// VAR=value settings for the program, over the test's environment and TERM.
+    /// VAR=value settings for the program, over the test's environment and TERM (a
+    /// name alone leaves that variable out).
     std::vector<std::string> environment{};
   };
 
@@ -239,6 +240,8 @@ class Terminal {
         const std::size_t equals = setting.find('=');
         if (equals != std::string::npos) {
           ::setenv(setting.substr(0, equals).c_str(), setting.c_str() + equals + 1, 1);
+        } else {
+          ::unsetenv(setting.c_str());  // a name alone: left out of the environment
         }
       }
       const char* const base = std::strrchr(setup.program, '/');
