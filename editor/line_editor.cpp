@@ -106,7 +106,10 @@ std::int64_t cells_to_end(const LineState& s) {
 
 // The line's rows: from the prompt's to that of the cell after its last character.
 std::int64_t line_rows(const LineState& s, int length) {
-  return (static_cast<std::int64_t>(s.prompt_length) + length) / platform::screen_columns() + 1;
+  return platform::line_cell({0, 0}, static_cast<std::int64_t>(s.prompt_length) + length,
+                             platform::screen_columns())
+             .row +
+         1;
 }
 
 // The line needs more rows than the screen has: it is shown as a view. (Its cells
@@ -119,7 +122,8 @@ bool is_tall(const LineState& s, int length) {
 // The row the line's first row (the prompt's) stands at.
 int first_row(const LineState& s) {
   const int width = platform::screen_columns();
-  return s.prompt_length < width ? s.start_row : s.start_row - s.prompt_length / width;
+  if (s.prompt_length < width) return s.start_row;
+  return s.start_row - platform::line_cell({0, 0}, s.prompt_length, width).row;
 }
 
 // The line laid out anew with its first row at `row`: the cell of index 0 follows.
@@ -174,7 +178,8 @@ void show_view(LineState& s) {
     s.start_row -= above;
   }
   const std::int64_t rows = line_rows(s, s.length);
-  const std::int64_t cursor_row = (static_cast<std::int64_t>(s.prompt_length) + s.cursor) / width;
+  const std::int64_t cursor_row =
+      platform::line_cell({0, 0}, static_cast<std::int64_t>(s.prompt_length) + s.cursor, width).row;
   std::int64_t top = -static_cast<std::int64_t>(first_row(s));
   if (s.pinned && cursor_row < top) {
     scroll_up(static_cast<int>(std::clamp<std::int64_t>(rows - top, 0, height)));
@@ -220,7 +225,7 @@ void draw_at(LineState& s, int row) {
   const Cell end = platform::screen_cursor();
   const int width = platform::screen_columns();
   s.start_column = start.column;
-  s.start_row = end.row - (start.column + s.length) / width;  // less if it scrolled
+  s.start_row = end.row - platform::line_cell({start.column, 0}, s.length, width).row;  // less if it scrolled
   goto_index(s, s.cursor);
 }
 

@@ -103,7 +103,8 @@ void prepare_leave() {
 }
 
 void write_pending() {
-  if (opened && kind.live_screen) teletype_settle(tty, pending);  // the terminal's cursor where the model's is
+  if (opened && kind.live_screen)
+    teletype_settle(tty, pending);  // the terminal's cursor where the model's is
   if (!pending.empty()) {
     if (opened) {
       terminal_write(pending.data(), pending.size, tty.cursor);
@@ -229,16 +230,18 @@ void resolve_resize(int columns, int rows) {
   AppendBuffer none;  // the terminal's cursor is there already
   teletype_move(tty, at, none);
   if (line_length < 0) return;
-  const std::int64_t offset =
-      static_cast<std::int64_t>(was.row - line_start.row) * was_columns + was.column;  // from the prompt's cell
-  const int reflow_column = static_cast<int>(offset % columns);
-  const int reflow_row = at.row - static_cast<int>(offset / columns);
+  const std::int64_t offset = static_cast<std::int64_t>(was.row - line_start.row) * was_columns +
+                              was.column;  // from the prompt's cell
+  const Cell reflowed = line_cell({0, 0}, offset, columns);
+  const int reflow_column = reflowed.column;
+  const int reflow_row = at.row - reflowed.row;
   const int cut_column = std::min(was.column, columns - 1);
   const int cut_row = at.row - (was.row - line_start.row);
   bool reflows = at.column == reflow_column;
   // A terminal that cuts keeps the cursor's row too, but where a lower window took
   // the top rows away; a taller one may bring back rows from above.
-  bool cuts = at.column == cut_column && (rows > was_rows || at.row == was.row - std::max(was.row - (rows - 1), 0));
+  const int cut_cursor_row = was.row - std::max(was.row - (rows - 1), 0);
+  bool cuts = at.column == cut_column && (rows > was_rows || at.row == cut_cursor_row);
   if (reflows && cuts && reflow_row != cut_row) {
     if (shape == Shape::unknown) {
       // Nothing tells them apart yet: the line is drawn from the lower of the two

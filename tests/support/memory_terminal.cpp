@@ -189,15 +189,14 @@ struct Emulator {
       std::size_t offset = 0;
       const bool has_cursor = cursor_index >= first && cursor_index <= last;
       if (has_cursor) {
-        offset = (cursor_index - first) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(cursor.column);
+        offset = (cursor_index - first) * static_cast<std::size_t>(columns) +
+                 static_cast<std::size_t>(cursor.column);
         needed = std::max(needed, offset / static_cast<std::size_t>(new_columns) + 1);
         new_cursor = rewrapped.size() + offset / static_cast<std::size_t>(new_columns);
       }
       text.resize(needed * static_cast<std::size_t>(new_columns), ' ');
-      for (std::size_t k = 0; k < needed; ++k) {
-        rewrapped.push_back({text.substr(k * static_cast<std::size_t>(new_columns), static_cast<std::size_t>(new_columns)),
-                             k + 1 < needed});
-      }
+      const auto width = static_cast<std::size_t>(new_columns);
+      for (std::size_t k = 0; k < needed; ++k) rewrapped.push_back({text.substr(k * width, width), k + 1 < needed});
       if (has_cursor) cursor.column = static_cast<int>(offset % static_cast<std::size_t>(new_columns));
       first = last + 1;
     }
@@ -209,7 +208,8 @@ struct Emulator {
     rows = new_rows;
     history.assign(rewrapped.begin(), rewrapped.begin() + static_cast<std::ptrdiff_t>(top));
     screen.assign(rewrapped.begin() + static_cast<std::ptrdiff_t>(top),
-                  rewrapped.begin() + static_cast<std::ptrdiff_t>(std::min(rewrapped.size(), top + static_cast<std::size_t>(rows))));
+                  rewrapped.begin() + static_cast<std::ptrdiff_t>(
+                                          std::min(rewrapped.size(), top + static_cast<std::size_t>(rows))));
     screen.resize(static_cast<std::size_t>(rows), blank());
     cursor.row = static_cast<int>(new_cursor - top);
     wrap_pending = false;

@@ -548,8 +548,8 @@ void expect_line_shown(const platform::TerminalShot& shot, const std::string& li
   const std::vector<std::string> fresh = fresh_rows(line, columns);
   const int p = static_cast<int>(index);
   const bool tall = line.size() / static_cast<std::size_t>(columns) + 1 > static_cast<std::size_t>(rows);
-  SCOPED_TRACE(testing::Message() << testing::PrintToString(shot.rows) << " cursor " << shot.cursor.column << ","
-                                  << shot.cursor.row);
+  SCOPED_TRACE(testing::Message() << testing::PrintToString(shot.rows) << " cursor " << shot.cursor.column
+                                  << "," << shot.cursor.row);
   ASSERT_EQ(shot.cursor.column, p % columns);
   const int first = shot.cursor.row - p / columns;  // the screen row of the line's first row
   if (tall) {
@@ -561,8 +561,9 @@ void expect_line_shown(const platform::TerminalShot& shot, const std::string& li
     std::string shown = shot.rows[static_cast<std::size_t>(y)];
     if (!tall) {
       // The line's own cells only.
-      const std::size_t cells = std::min(line.size() - std::min(line.size(), k * static_cast<std::size_t>(columns)),
-                                         static_cast<std::size_t>(columns));
+      const std::size_t cells =
+          std::min(line.size() - std::min(line.size(), k * static_cast<std::size_t>(columns)),
+                   static_cast<std::size_t>(columns));
       expected.resize(cells);
       shown.resize(cells);
     }
