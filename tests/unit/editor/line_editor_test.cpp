@@ -783,6 +783,19 @@ TEST_F(LineEditorTest, WithoutAnAnswerAfterAResizeTheLineGoesOnAFreshRow) {
   EXPECT_EQ(platform::terminal_row(2), padded("D>1+2+3+4", 30));
 }
 
+TEST_F(LineEditorTest, AResizeIsDrawnAnewInOneWrite) {
+  // The query, then the line drawn anew and the second query that makes sure the
+  // window stayed as it was, in one write: the screen never shows half a redraw.
+  memory_screen_reset(20, 8, {0, 0});
+  platform::console_write("D>");
+  queue("1+2+3");
+  memory_screen_queue_resize(30, 8);
+  queue("4");
+  EXPECT_EQ(edit(""), "1+2+34");
+  EXPECT_EQ(memory_screen_writes(), (std::vector<std::string>{"D>", "1", "+", "2", "+", "3", "\x1b[6n",
+                                                              "\r\x1b[JD>1+2+3\x1b[6n", "4", "\r"}));
+}
+
 TEST_F(LineEditorTest, AResizeSignalForTheSameSizeAsksNothing) {
   // A storm of resize signals that leave the size as it was costs no query and no
   // redraw: typing goes on as before.
