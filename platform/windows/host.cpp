@@ -1,8 +1,8 @@
 // platform/windows/host.cpp: platform/host.h on Windows. Standard output is written
 // with WriteFile, so bytes reach a console or a pipe exactly as given (no text-mode
 // translation). Plain input from a console uses its line input mode, with its own
-// echo and editing keys; from a pipe or file the bytes are read as they are. The
-// reads, writes and the end go through system_calls.h.
+// echo and editing keys; from a pipe or file the bytes are read as they are. Every
+// Win32 call goes through system_calls.h.
 //
 // What the calls' errors mean here: a read from a pipe whose writer has gone
 // (ERROR_BROKEN_PIPE) is the end of input; a cancelled transfer
@@ -108,8 +108,8 @@ int read_console_line(char* data, std::size_t size, std::size_t& count) {
     }
     // Ctrl-Z alone on a line is the console's end of input.
     if (wide[0] == 0x1A && (got == 1 || wide[1] == L'\r' || wide[1] == L'\n')) return 0;
-    const int n = WideCharToMultiByte(GetConsoleCP(), 0, wide.data(), static_cast<int>(got), data,
-                                      static_cast<int>(size), nullptr, nullptr);
+    const int n = system_calls::wide_to_multibyte(system_calls::input_code_page(), wide.data(),
+                                                  static_cast<int>(got), data, static_cast<int>(size));
     if (n <= 0) return EILSEQ;
     count = static_cast<std::size_t>(n);
     return 0;
@@ -177,8 +177,10 @@ RowBack back_to_input_row() {
   output_flush();
   const HANDLE out = output_handle();
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (GetConsoleScreenBufferInfo(out, &info) == 0 || info.dwCursorPosition.Y == 0) return RowBack::none;
-  SetConsoleCursorPosition(out, {0, static_cast<SHORT>(info.dwCursorPosition.Y - 1)});
+  if (system_calls::get_screen_buffer_info(out, &info) == 0 || info.dwCursorPosition.Y == 0) {
+    return RowBack::none;
+  }
+  system_calls::set_cursor_position(out, {0, static_cast<SHORT>(info.dwCursorPosition.Y - 1)});
   return RowBack::done;
 }
 
@@ -186,7 +188,7 @@ void exit_on_interrupt(bool end_row) {
   // A Ctrl-C that the process inherited as ignored stays ignored: Windows then
   // calls no handler for it.
   interrupt_ends_row = end_row ? 1 : 0;
-  SetConsoleCtrlHandler(on_interrupt, TRUE);
+  system_calls::add_control_handler(on_interrupt);
 }
 
 std::string_view path_separators() { return "\\/"; }
@@ -195,7 +197,7 @@ std::string_view line_end() { return "\r\n"; }
 
 bool locale_is_utf8() {
   // The console's output code page; a process without a console has 0.
-  static const bool utf8 = GetConsoleOutputCP() == CP_UTF8;
+  static const bool utf8 = system_calls::output_code_page() == CP_UTF8;
   return utf8;
 }
 

@@ -2,7 +2,8 @@
 // key codes, the modes it sets and gives back, the control events that end it, the
 // window as the screen, the PC's teletype rules on a console that wraps by itself
 // or not, whole sessions, a resize, and the virtual screen when standard input is
-// no console.
+// no console; and velmina's host calls on it: the console's line input in its code
+// page, and the cursor put back on the typed row.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -433,6 +434,57 @@ TEST(ConsoleLineInput, CtrlZAloneOnALineEndsTheInput) {
     std::size_t count = 99;
     EXPECT_EQ(host::read_input(bytes.data(), bytes.size(), count), 0);
     EXPECT_EQ(std::string(bytes.data(), count), line);
+  }
+}
+
+TEST(ConsoleLineInput, TypedCharactersComeInTheConsolesCodePage) {
+  struct Case {
+    UINT code_page;
+    std::string bytes;
+  };
+  const Case cases[] = {{437, "\x82\r\n"}, {1252, "\xE9\r\n"}, {CP_UTF8, "\xC3\xA9\r\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code_page);
+    FakeSetup setup;
+    setup.code_page = c.code_page;
+    fake_reset(setup);
+    fake_line(L"\u00E9\r\n");
+    ASSERT_TRUE(host::input_kind().terminal);
+    std::array<char, 64> bytes{};
+    std::size_t count = 0;
+    EXPECT_EQ(host::read_input(bytes.data(), bytes.size(), count), 0);
+    EXPECT_EQ(std::string(bytes.data(), count), c.bytes);
+  }
+}
+
+TEST(ConsoleLineInput, BackToTheInputRowPlacesTheConsolesCursor) {
+  // After Enter the cursor stands at the start of the next buffer row: it goes up
+  // one, wherever the window is; on the top row or with no console out, nothing.
+  struct Case {
+    const char* what;
+    bool output_console;
+    int window_top;
+    COORD cursor;  // in the buffer
+    host::RowBack result;
+    COORD after;  // in the window
+  };
+  const Case cases[] = {
+      {"a row below the top", true, 0, {0, 3}, host::RowBack::done, {0, 2}},
+      {"the window scrolled down", true, 4, {0, 6}, host::RowBack::done, {0, 1}},
+      {"the buffer's top row", true, 0, {5, 0}, host::RowBack::none, {5, 0}},
+      {"no console", false, 0, {0, 3}, host::RowBack::none, {0, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeSetup setup;
+    setup.output_console = c.output_console;
+    setup.buffer_rows = 16;
+    setup.window_top = c.window_top;
+    setup.cursor = c.cursor;
+    fake_reset(setup);
+    EXPECT_EQ(host::back_to_input_row(), c.result);
+    EXPECT_EQ(fake_cursor().X, c.after.X);
+    EXPECT_EQ(fake_cursor().Y, c.after.Y);
   }
 }
 

@@ -7,11 +7,10 @@
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "platform/output.h"
 #include "platform/screen.h"
-#include "platform/windows/console_api.h"
 #include "platform/windows/system_calls.h"
 
 namespace calc::testing_console {
@@ -50,6 +49,9 @@ struct Console {
 Console console;
 // Added once by the program, so kept over fake_reset.
 PHANDLER_ROUTINE control_handler = nullptr;
+LPTOP_LEVEL_EXCEPTION_FILTER exception_filter = nullptr;
+// True on the thread that fake_control_event runs the handler on.
+thread_local bool on_control_thread = false;
 
 int columns() { return console.setup.buffer_columns; }
 int rows() { return console.setup.buffer_rows; }
@@ -192,131 +194,52 @@ BOOL fake_control_event(DWORD event) {
     ADD_FAILURE() << "no control handler was added";
     return FALSE;
   }
-  return control_handler(event);
+  // As the console does, on a thread of its own; the handler's answer is the
+  // thread's exit code.
+  struct Run {
+    static DWORD WINAPI handler(void* event) {
+      on_control_thread = true;
+      return static_cast<DWORD>(control_handler(*static_cast<DWORD*>(event)));
+    }
+  };
+  const HANDLE thread = CreateThread(nullptr, 0, Run::handler, &event, 0, nullptr);
+  if (thread == nullptr) {
+    ADD_FAILURE() << "no thread for the control handler: " << GetLastError();
+    return FALSE;
+  }
+  WaitForSingleObject(thread, INFINITE);
+  DWORD answer = FALSE;
+  GetExitCodeThread(thread, &answer);
+  CloseHandle(thread);
+  return answer != 0 ? TRUE : FALSE;
 }
 
 std::optional<UINT> fake_exit_code() { return console.exit_code; }
 
 }  // namespace calc::testing_console
 
-namespace calc::platform::console_api {
-
-using testing_console::console;
-using testing_console::input_id;
-using testing_console::output_id;
-
-HANDLE input_handle() { return input_id; }
-HANDLE output_handle() { return output_id; }
-
-bool get_mode(HANDLE handle, DWORD& mode) {
-  if (handle == input_id && console.setup.input_console) {
-    mode = console.input_mode;
-    return true;
-  }
-  if (handle == output_id && console.setup.output_console) {
-    mode = console.output_mode;
-    return true;
-  }
-  return false;
-}
-
-bool set_mode(HANDLE handle, DWORD mode) {
-  if (handle == input_id && console.setup.input_console) {
-    console.input_mode = mode;
-    return true;
-  }
-  if (handle == output_id && console.setup.output_console) {
-    console.output_mode = mode;
-    return true;
-  }
-  return false;
-}
-
-bool screen_info(CONSOLE_SCREEN_BUFFER_INFO& info) {
-  if (!console.setup.output_console) return false;
-  info = {};
-  info.dwSize = {static_cast<SHORT>(console.setup.buffer_columns), static_cast<SHORT>(console.setup.buffer_rows)};
-  info.dwCursorPosition = console.cursor;
-  info.srWindow = console.window;
-  info.wAttributes = 7;
-  return true;
-}
-
-bool set_cursor(COORD position) {
-  if (position.X < 0 || position.Y < 0 || position.X >= console.setup.buffer_columns ||
-      position.Y >= console.setup.buffer_rows) {
-    ADD_FAILURE() << "cursor placed off the buffer: " << position.X << "," << position.Y;
-    return false;
-  }
-  console.cursor = position;
-  return true;
-}
-
-bool set_window(const SMALL_RECT& window) {
-  if (window.Top < 0 || window.Bottom >= console.setup.buffer_rows) {
-    ADD_FAILURE() << "window placed off the buffer";
-    return false;
-  }
-  console.window = window;
-  return true;
-}
-
-bool fill_blank(COORD start, DWORD length, WORD) {
-  std::size_t at = static_cast<std::size_t>(start.Y) * static_cast<std::size_t>(console.setup.buffer_columns) +
-                   static_cast<std::size_t>(start.X);
-  for (DWORD i = 0; i < length && at < console.cells.size(); ++i) console.cells[at++] = ' ';
-  return true;
-}
-
-bool write(const char* data, DWORD size) {
-  write_stdout(data, size);  // as console_api.cpp does: through the output layer
-  return true;
-}
-
-bool read_events(INPUT_RECORD* records, DWORD size, DWORD& count) {
-  count = 0;
-  while (!console.records.empty() && console.records.front().snapshot) {
-    console.records.pop_front();
-    testing_console::Snapshot shot{{}, testing_console::fake_cursor()};
-    for (int r = 0; r <= console.window.Bottom - console.window.Top; ++r) {
-      std::string row = testing_console::fake_row(r);
-      row.erase(row.find_last_not_of(' ') + 1);
-      shot.rows.push_back(row);
-    }
-    console.snapshots.push_back(shot);
-  }
-  if (console.records.empty()) {
-    if (!console.ended) ADD_FAILURE() << "the console was read past the queued input";
-    return true;
-  }
-  // One record at a time, so that a resize takes effect when it is read.
-  static_cast<void>(size);
-  const auto next = console.records.front();
-  console.records.pop_front();
-  if (next.resize_columns > 0) testing_console::apply_resize(next.resize_columns, next.resize_rows);
-  records[0] = next.record;
-  count = 1;
-  return true;
-}
-
-UINT input_code_page() { return console.setup.code_page; }
-UINT output_code_page() { return console.setup.code_page; }
-
-bool add_control_handler(PHANDLER_ROUTINE handler) {
-  testing_console::control_handler = handler;
-  return true;
-}
-
-void exit_process(UINT code) { console.exit_code = code; }
-
-}  // namespace calc::platform::console_api
-
 namespace calc::platform::system_calls {
 
 using testing_console::console;
+using testing_console::error_id;
 using testing_console::input_id;
 using testing_console::output_id;
-using testing_console::error_id;
+using testing_console::columns;
+using testing_console::rows;
+
+namespace {
+
+// A call on a handle that is no console fails, as it does on Windows.
+BOOL no_console(DWORD* done = nullptr) {
+  if (done != nullptr) *done = 0;
+  SetLastError(ERROR_INVALID_HANDLE);
+  return FALSE;
+}
+
+bool is_input_console(HANDLE handle) { return handle == input_id && console.setup.input_console; }
+bool is_output_console(HANDLE handle) { return handle == output_id && console.setup.output_console; }
+
+}  // namespace
 
 HANDLE standard_handle(DWORD which) {
   return which == STD_INPUT_HANDLE ? input_id : which == STD_OUTPUT_HANDLE ? output_id : error_id;
@@ -350,7 +273,8 @@ BOOL read_file(HANDLE, void* data, DWORD size, DWORD* done) {
   return TRUE;
 }
 
-BOOL read_console(HANDLE, wchar_t* data, DWORD size, DWORD* done) {
+BOOL read_console(HANDLE handle, wchar_t* data, DWORD size, DWORD* done) {
+  if (!is_input_console(handle)) return no_console(done);
   *done = 0;
   if (console.lines.empty()) {
     ADD_FAILURE() << "the console's line input was read past the queued lines";
@@ -364,13 +288,140 @@ BOOL read_console(HANDLE, wchar_t* data, DWORD size, DWORD* done) {
   return TRUE;
 }
 
-BOOL get_console_mode(HANDLE handle, DWORD* mode) { return console_api::get_mode(handle, *mode) ? TRUE : FALSE; }
+BOOL read_console_input(HANDLE handle, INPUT_RECORD* records, DWORD size, DWORD* done) {
+  if (!is_input_console(handle)) return no_console(done);
+  *done = 0;
+  while (!console.records.empty() && console.records.front().snapshot) {
+    console.records.pop_front();
+    testing_console::Snapshot shot{{}, testing_console::fake_cursor()};
+    for (int r = 0; r <= console.window.Bottom - console.window.Top; ++r) {
+      std::string row = testing_console::fake_row(r);
+      row.erase(row.find_last_not_of(' ') + 1);
+      shot.rows.push_back(row);
+    }
+    console.snapshots.push_back(shot);
+  }
+  if (console.records.empty()) {
+    if (!console.ended) ADD_FAILURE() << "the console was read past the queued input";
+    return TRUE;
+  }
+  // One record at a time, so that a resize takes effect when it is read.
+  static_cast<void>(size);
+  const auto next = console.records.front();
+  console.records.pop_front();
+  if (next.resize_columns > 0) testing_console::apply_resize(next.resize_columns, next.resize_rows);
+  records[0] = next.record;
+  *done = 1;
+  return TRUE;
+}
 
-BOOL set_console_mode(HANDLE handle, DWORD mode) { return console_api::set_mode(handle, mode) ? TRUE : FALSE; }
+BOOL get_console_mode(HANDLE handle, DWORD* mode) {
+  if (is_input_console(handle)) {
+    *mode = console.input_mode;
+  } else if (is_output_console(handle)) {
+    *mode = console.output_mode;
+  } else {
+    return no_console();
+  }
+  return TRUE;
+}
+
+BOOL set_console_mode(HANDLE handle, DWORD mode) {
+  if (is_input_console(handle)) {
+    console.input_mode = mode;
+  } else if (is_output_console(handle)) {
+    console.output_mode = mode;
+  } else {
+    return no_console();
+  }
+  return TRUE;
+}
+
+BOOL get_screen_buffer_info(HANDLE handle, CONSOLE_SCREEN_BUFFER_INFO* info) {
+  if (!is_output_console(handle)) return no_console();
+  *info = {};
+  info->dwSize = {static_cast<SHORT>(columns()), static_cast<SHORT>(rows())};
+  info->dwCursorPosition = console.cursor;
+  info->srWindow = console.window;
+  info->wAttributes = 7;
+  return TRUE;
+}
+
+BOOL set_cursor_position(HANDLE handle, COORD position) {
+  if (!is_output_console(handle)) return no_console();
+  if (position.X < 0 || position.Y < 0 || position.X >= columns() || position.Y >= rows()) {
+    ADD_FAILURE() << "cursor placed off the buffer: " << position.X << "," << position.Y;
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  console.cursor = position;
+  return TRUE;
+}
+
+BOOL set_window_info(HANDLE handle, const SMALL_RECT* window) {
+  if (!is_output_console(handle)) return no_console();
+  if (window->Top < 0 || window->Bottom >= rows()) {
+    ADD_FAILURE() << "window placed off the buffer";
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  console.window = *window;
+  return TRUE;
+}
+
+// The cells from `start` on, row after row, `length` of them but at most to the
+// buffer's end: their first index and their number.
+std::pair<std::size_t, DWORD> cells_from(COORD start, DWORD length) {
+  const std::size_t at = std::min(static_cast<std::size_t>(start.Y) * static_cast<std::size_t>(columns()) +
+                                      static_cast<std::size_t>(start.X),
+                                  console.cells.size());
+  return {at, static_cast<DWORD>(std::min<std::size_t>(length, console.cells.size() - at))};
+}
+
+BOOL fill_output_character(HANDLE handle, char character, DWORD length, COORD start, DWORD* done) {
+  if (!is_output_console(handle)) return no_console(done);
+  const auto [at, count] = cells_from(start, length);
+  std::fill_n(console.cells.begin() + static_cast<std::ptrdiff_t>(at), count, character);
+  *done = count;
+  return TRUE;
+}
+
+// The simulated console keeps no attributes: the cells they would go to are counted.
+BOOL fill_output_attribute(HANDLE handle, WORD, DWORD length, COORD start, DWORD* done) {
+  if (!is_output_console(handle)) return no_console(done);
+  *done = cells_from(start, length).second;
+  return TRUE;
+}
+
+UINT input_code_page() { return console.setup.code_page; }
+UINT output_code_page() { return console.setup.code_page; }
+
+// The conversion is Windows' own, in the console's code page.
+int wide_to_multibyte(UINT code_page, const wchar_t* wide, int wide_size, char* bytes, int room) {
+  return WideCharToMultiByte(code_page, 0, wide, wide_size, bytes, room, nullptr, nullptr);
+}
+
+BOOL add_control_handler(PHANDLER_ROUTINE handler) {
+  testing_console::control_handler = handler;
+  return TRUE;
+}
+
+// Kept, not installed: a crash in a test is the test program's to report.
+LPTOP_LEVEL_EXCEPTION_FILTER set_exception_filter(LPTOP_LEVEL_EXCEPTION_FILTER filter) {
+  LPTOP_LEVEL_EXCEPTION_FILTER previous = testing_console::exception_filter;
+  testing_console::exception_filter = filter;
+  return previous;
+}
 
 void sleep(DWORD) {}
 
 void exit_process(UINT code) {
+  if (testing_console::on_control_thread) {
+    // A control handler's end: its thread stops, with the handler's answer that it
+    // handled the event, and the test looks at the console as the process ends.
+    console.exit_code = code;
+    ExitThread(TRUE);
+  }
   // The end of a death test: what the console's modes are as the process ends.
   std::fprintf(stderr, "exit %u, input mode 0x%lX, output mode 0x%lX, after: %s", code,
                static_cast<unsigned long>(console.input_mode), static_cast<unsigned long>(console.output_mode),

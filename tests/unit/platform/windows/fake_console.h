@@ -1,12 +1,12 @@
 // tests/unit/platform/windows/fake_console.h: a simulated Windows console behind
-// platform/windows/console_api.h and system_calls.h, for the console layer's and
-// the host's tests. It behaves as the classic console does: a screen buffer with a
-// window on it, processed output whose line feed also returns the carriage, a wrap
-// at the buffer's right edge only while ENABLE_WRAP_AT_EOL_OUTPUT is set, a scroll
-// at the buffer's bottom, a window that never moves by itself, a queue of input
-// records and one of lines for the line input. The process's end reports the
-// console's modes and what was written to standard error, on the real standard
-// error, for death tests.
+// platform/windows/system_calls.h, for the console layer's and the host's tests.
+// It behaves as the classic console does: a screen buffer with a window on it,
+// processed output whose line feed also returns the carriage, a wrap at the
+// buffer's right edge only while ENABLE_WRAP_AT_EOL_OUTPUT is set, a scroll at the
+// buffer's bottom, a window that never moves by itself, a queue of input records
+// and one of lines for the line input; calls on a handle that is no console fail.
+// The process's end reports the console's modes and what was written to standard
+// error, on the real standard error, for death tests.
 #pragma once
 #include <windows.h>
 
@@ -56,8 +56,8 @@ struct Snapshot {
 };
 const std::vector<Snapshot>& fake_snapshots();
 
-/// After the queued records the console gives none (read_events fails) instead of
-/// failing the test.
+/// After the queued records a read of the input records gives none (the end of
+/// input) instead of failing the test.
 void fake_end_input();
 
 /// Standard input as a byte stream instead of a console; each read gives at most
@@ -84,13 +84,15 @@ DWORD fake_output_mode();
 /// Every byte written to standard output so far.
 const std::string& fake_written();
 
-/// Calls the control handler the program added (console_api::add_control_handler)
-/// with `event` (CTRL_C_EVENT, CTRL_BREAK_EVENT, CTRL_CLOSE_EVENT...), as the
-/// console would on a thread of its own; gives the handler's answer. Fails the test
-/// when no handler was added.
+/// Calls the control handler the program added (system_calls::add_control_handler)
+/// with `event` (CTRL_C_EVENT, CTRL_BREAK_EVENT, CTRL_CLOSE_EVENT...) on a thread of
+/// its own, as the console does, and waits for it; gives the handler's answer, TRUE
+/// when it ended the process. Fails the test when no handler was added.
 BOOL fake_control_event(DWORD event);
-/// The exit code the program ended with (console_api::exit_process) since the last
-/// fake_reset; none while it runs on.
+/// The exit code a control handler ended the process with (system_calls::
+/// exit_process on the handler's thread, which ends only that thread) since the last
+/// fake_reset; none while the program runs on. Anywhere else exit_process ends the
+/// test's process, for death tests.
 std::optional<UINT> fake_exit_code();
 
 }  // namespace calc::testing_console
