@@ -11,7 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 ensure_packages "${build_tools[@]}" clang++:clang /usr/include/gtest/gtest.h:libgtest-dev tmux:tmux \
-  pkg-config:pkg-config /usr/include/vterm.h:libvterm-dev /usr/include/mpfr.h:libmpfr-dev
+  screen:screen pkg-config:pkg-config /usr/include/vterm.h:libvterm-dev \
+  /usr/include/mpfr.h:libmpfr-dev
 # libFuzzer comes with the runtime package of the installed clang.
 clang_major=$(clang++ --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
 ensure_packages "dpkg:libclang-rt-${clang_major}-dev"

@@ -1,14 +1,23 @@
 # Helpers for a test that runs a program in a tmux pane of its own server and
 # reads the pane back. Set socket (the server's name) before sourcing; this gives
-# $work (a temporary folder, gone on exit with the server), tmux_, screen,
-# cursor, keys, ok, fail, expect_screen and finish. Exits 77 (skipped) when tmux
-# is missing.
+# $work (a temporary folder, gone on exit with the server, even after a SIGKILL),
+# tmux_, screen, cursor, keys, ok, fail, expect_screen and finish. Exits 77
+# (skipped) when tmux is missing.
 command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
 
 work=$(mktemp -d)
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() { tmux_ kill-server >/dev/null 2>&1; rm -rf "$work"; }
 trap cleanup EXIT
+# A signal ends the script through its exit trap (ctest's time-out and a Ctrl-C too).
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+# A SIGKILL runs no trap, and the server is no child of the script: a watcher outside
+# the script's process tree (and off its output, which ctest waits on) ends the
+# server and the folder once the script is gone.
+(setsid sh -c "while kill -0 $$; do sleep 1; done; tmux -L '$socket' -f /dev/null kill-server; rm -rf '$work'" \
+  </dev/null >/dev/null 2>&1 &)
 
 failures=0
 passes=0
