@@ -161,6 +161,7 @@ bool ask_cursor(Cell& cell) {
   }
   const auto now = std::chrono::steady_clock::now();
   if (unanswered > 0 && now - last_query > std::chrono::milliseconds(answer_forgotten_ms)) unanswered = 0;
+  teletype_settle(tty, pending);  // asked where the model has the cursor, not a wrap before it
   pending.append(sequences::cursor_query);
   write_pending();
   ++unanswered;
@@ -189,6 +190,16 @@ bool ask_cursor(Cell& cell) {
       case TerminalInput::interrupted:
         break;  // the size is read before the next key anyway
     }
+  }
+  if (cell.column >= tty.columns) {
+    // Beyond the last column: the terminal holds a wrap it deferred (a line that a
+    // resize re-wrapped to end at a row's end, or output before the program's). It
+    // is taken to column 0 of the next row, where the next character would go.
+    AppendBuffer none;
+    teletype_move(tty, {tty.columns - 1, cell.row}, none);
+    teletype_put(tty, '\r', pending);
+    teletype_put(tty, '\n', pending);
+    cell = tty.cursor;
   }
   return true;
 }

@@ -93,6 +93,7 @@ struct Emulator {
   // cursor query, if it was one.
   bool control(char final_byte) {
     const int n = parameters.empty() ? 1 : std::stoi(parameters);
+    if (final_byte == 'n') return parameters == "6";  // the cursor stays, a pending wrap too
     wrap_pending = false;
     switch (final_byte) {
       case 'A': cursor.row = std::max(cursor.row - n, 0); break;
@@ -100,7 +101,6 @@ struct Emulator {
       case 'C': cursor.column = std::min(cursor.column + n, columns - 1); break;
       case 'D': cursor.column = std::max(cursor.column - n, 0); break;
       case 'J': erase_below(); break;
-      case 'n': return parameters == "6";
       default: ADD_FAILURE() << "a control sequence the terminal does not know: " << parameters << final_byte;
     }
     return false;
@@ -177,6 +177,7 @@ struct Emulator {
     const std::size_t cursor_index = history.size() + static_cast<std::size_t>(cursor.row);
     std::vector<Row> rewrapped;
     std::size_t new_cursor = 0;
+    bool pending_after = false;
     for (std::size_t first = 0; first < all.size();) {
       std::size_t last = first;
       while (last + 1 < all.size() && all[last].wrapped) ++last;
@@ -186,18 +187,25 @@ struct Emulator {
       std::size_t needed = std::max<std::size_t>((text.size() + static_cast<std::size_t>(new_columns) - 1) /
                                                      static_cast<std::size_t>(new_columns),
                                                  1);
+      const auto width = static_cast<std::size_t>(new_columns);
       std::size_t offset = 0;
       const bool has_cursor = cursor_index >= first && cursor_index <= last;
+      // A cursor just after the line's last character, at a row's end, stays there
+      // with the wrap pending (as tmux keeps it), not at the start of a row below.
+      bool at_row_end = false;
       if (has_cursor) {
         offset = (cursor_index - first) * static_cast<std::size_t>(columns) +
                  static_cast<std::size_t>(cursor.column);
-        needed = std::max(needed, offset / static_cast<std::size_t>(new_columns) + 1);
-        new_cursor = rewrapped.size() + offset / static_cast<std::size_t>(new_columns);
+        at_row_end = offset > 0 && offset % width == 0 && offset >= text.size();
+        needed = std::max(needed, at_row_end ? offset / width : offset / width + 1);
+        new_cursor = rewrapped.size() + offset / width - (at_row_end ? 1 : 0);
       }
-      text.resize(needed * static_cast<std::size_t>(new_columns), ' ');
-      const auto width = static_cast<std::size_t>(new_columns);
+      text.resize(needed * width, ' ');
       for (std::size_t k = 0; k < needed; ++k) rewrapped.push_back({text.substr(k * width, width), k + 1 < needed});
-      if (has_cursor) cursor.column = static_cast<int>(offset % static_cast<std::size_t>(new_columns));
+      if (has_cursor) {
+        cursor.column = at_row_end ? new_columns - 1 : static_cast<int>(offset % width);
+        pending_after = at_row_end;
+      }
       first = last + 1;
     }
     // The cursor keeps its row where the rows above it allow (as tmux does).
@@ -212,7 +220,14 @@ struct Emulator {
                                           std::min(rewrapped.size(), top + static_cast<std::size_t>(rows))));
     screen.resize(static_cast<std::size_t>(rows), blank());
     cursor.row = static_cast<int>(new_cursor - top);
-    wrap_pending = false;
+    wrap_pending = pending_after;
+  }
+
+  // The cursor as its position report gives it (from 1): a terminal that re-wraps
+  // tells a pending wrap as the column past the last one (as tmux does).
+  std::string report() const {
+    const int column = cursor.column + 1 + (wrap_pending && resizing == Resizing::reflows ? 1 : 0);
+    return "\x1b[" + std::to_string(cursor.row + 1) + ";" + std::to_string(column) + "R";
   }
 };
 
@@ -392,10 +407,7 @@ void terminal_write(const char* data, std::size_t size, Cell) {
       continue;
     }
     // The answer comes before any input queued after the query.
-    queue.push_front({TerminalInput::bytes, 0,
-                      "\x1b[" + std::to_string(terminal.cursor.row + 1) + ";" +
-                          std::to_string(terminal.cursor.column + 1) + "R",
-                      {}});
+    queue.push_front({TerminalInput::bytes, 0, terminal.report(), {}});
   }
 }
 

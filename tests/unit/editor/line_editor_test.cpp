@@ -723,6 +723,9 @@ TEST_F(LineEditorTest, AResizeShowsWhatAFreshRedrawWould) {
       {Resizing::reflows, {{40, 8}, {10, 8}, {20, 8}}, 2},
       {Resizing::reflows, {{17, 8}, {40, 8}}, 2, 12},  // earlier rows gone above the top
       {Resizing::reflows, {{17, 8}, {10, 8}}, 7, 12},
+      // The line's end at the end of a row at the new width, the cursor after it.
+      {Resizing::reflows, {{23, 8}}, 0},
+      {Resizing::cuts, {{23, 8}}, 0},
   };
   const std::string typed = repeat("1+", 21) + "10";
   for (const Case& c : cases) {
@@ -794,6 +797,17 @@ TEST_F(LineEditorTest, AResizeIsDrawnAnewInOneWrite) {
   EXPECT_EQ(edit(""), "1+2+34");
   EXPECT_EQ(memory_screen_writes(), (std::vector<std::string>{"D>", "1", "+", "2", "+", "3", "\x1b[6n",
                                                               "\r\x1b[JD>1+2+3\x1b[6n", "4", "\r"}));
+  // Drawn anew to end at a row's end: the terminal is taken to the next row (a blank
+  // at which it wraps, and "\r") before it is asked where its cursor is.
+  memory_screen_reset(20, 8, {0, 0});
+  platform::console_write("D>");
+  queue("1+2+3+4+5+6+7");
+  memory_screen_queue_resize(15, 8);
+  queue("8");
+  EXPECT_EQ(edit(""), "1+2+3+4+5+6+78");
+  const auto& writes = memory_screen_writes();
+  ASSERT_GE(writes.size(), 3u);
+  EXPECT_EQ(writes[writes.size() - 3], "\r\x1b[JD>1+2+3+4+5+6+7 \r\x1b[6n");
 }
 
 TEST_F(LineEditorTest, AResizeSignalForTheSameSizeAsksNothing) {
