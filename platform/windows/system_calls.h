@@ -1,8 +1,10 @@
 // platform/windows/system_calls.h: every Win32 call that host.cpp and console.cpp
 // make, each as the call itself with its result (and on a failure the error for
-// GetLastError), so that tests can link their own in the place of system_calls.cpp
-// (a program's own object file wins over the library's): the simulated console,
-// and the fault injection. Standard output is written with write_file, through
+// GetLastError), so that tests can link their own in the place of the library's (a
+// program's own object file wins): the transfers (handles, reads, writes, the wait
+// and the end) are system_calls.cpp's, which the fault injection replaces; the
+// console's other calls are console_calls.cpp's, which the simulated console
+// replaces with the transfers. Standard output is written with write_file, through
 // host::write_output and so through platform/output.h's write_stdout, which ends
 // the program on a failed write.
 #pragma once
