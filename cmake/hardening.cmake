@@ -1,5 +1,6 @@
 # With CALC_HARDEN, every target is built with Debian's full set of hardening flags
-# on top of calc_warnings: a position-independent executable, read-only relocations
+# on top of calc_warnings: a position-independent executable (with CALC_STATIC a
+# static one, linked by cmake/program.cmake), read-only relocations
 # bound at start-up (-z relro -z now), the stack protector, stack-clash protection,
 # control-flow protection where the CPU has it (x86), and _FORTIFY_SOURCE. A flag
 # the compiler or linker does not know stops the configure step, so that a
@@ -53,9 +54,11 @@ if(CALC_TARGET_X86)
   calc_harden_compile(-fcf-protection)
   # Every object compiled here carries the marks of indirect-branch tracking and
   # the shadow stack, but the linker keeps them only when every input has them, and
-  # Debian 12's C start-up files (Scrt1.o, crti.o, crtn.o) have none: the programs
-  # are marked as their own code is built. The loader turns both features on only
-  # when every library loaded carries the marks too.
+  # Debian 12's C start-up files (Scrt1.o, rcrt1.o, crti.o, crtn.o) and static C
+  # library have none: the programs are marked as their own code is built. The
+  # loader turns both features on only when every library loaded carries the marks
+  # too; a static program's start-up code, from a C library built without them,
+  # never does.
   calc_harden_link(LINKER:-z,ibt)
   calc_harden_link(LINKER:-z,shstk)
 endif()

@@ -8,6 +8,11 @@ if(WIN32)
 else()
   set(calc_program_dir bin)
 endif()
+# With CALC_INSTALL_STRIP (the release preset) a plain cmake --install strips the
+# programs as --strip and cpack do, so that the installed programs are the small ones.
+if(CALC_INSTALL_STRIP)
+  install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
+endif()
 install(TARGETS velmina velmora RUNTIME DESTINATION ${calc_program_dir})
 
 # Every time in a package is SOURCE_DATE_EPOCH, which cpack takes from the last
