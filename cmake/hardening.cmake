@@ -1,7 +1,7 @@
 # With CALC_HARDEN, every target is built with Debian's full set of hardening flags
 # on top of calc_warnings: a position-independent executable (with CALC_STATIC a
-# static one, linked by cmake/program.cmake), read-only relocations
-# bound at start-up (-z relro -z now), the stack protector, stack-clash protection,
+# static one, linked so by cmake/program.cmake), read-only relocations bound at
+# start-up (-z relro -z now), the stack protector, stack-clash protection,
 # control-flow protection where the CPU has it (x86), and _FORTIFY_SOURCE. A flag
 # the compiler or linker does not know stops the configure step, so that a
 # hardened build never quietly lacks one.

@@ -15,14 +15,16 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 work=$(mktemp -d)
 # The scratch install writes build/release/install_manifest.txt, which a user's
-# own install of the release build left for its removal: it is put back.
+# own install of the release build left for its removal (as root, perhaps: it is
+# moved aside, not written over): it is put back.
 manifest=build/release/install_manifest.txt
 restore_manifest() {
-  if [ -f "$work/install_manifest.txt" ]; then cp -p "$work/install_manifest.txt" "$manifest"; else rm -f "$manifest"; fi
+  if [ -f "$work/install_manifest.txt" ]; then cp "$work/install_manifest.txt" "$manifest"; else rm -f "$manifest"; fi
   rm -rf "$work"
 }
-[ -f "$manifest" ] && cp -p "$manifest" "$work/install_manifest.txt"
+if [ -f "$manifest" ]; then cp "$manifest" "$work/install_manifest.txt"; fi
 trap restore_manifest EXIT
+rm -f "$manifest"
 
 cmake --preset release >/dev/null
 cmake --build --preset release >/dev/null
