@@ -103,8 +103,9 @@ void trace(char letter) {
 
 long counts[4] = {0, 0, 0, 0};
 
-// Inside next_fault: an allocation that the plan's own work makes (fopen, the first
-// fputc) comes back here and is let through uncounted.
+// Inside next_fault: an allocation that the plan's own work makes comes back here
+// and is let through uncounted (with a C library linked in, and so wrapped, fopen
+// and the first fputc of the trace would allocate).
 bool planning = false;
 
 }  // namespace
@@ -149,7 +150,9 @@ bool allocation_fails() {
 // The C library's allocation functions, as the link names them for a wrapped call:
 // __real_ is the library's own, __wrap_ what every call of the program reaches. A
 // planned failure gives what the library gives when memory has run out (a failed
-// realloc leaves the block as it was).
+// realloc leaves the block as it was). The link gives these names; they are
+// reserved to the implementation, which ld is here.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 void* __real_malloc(std::size_t size);
 void* __real_calloc(std::size_t count, std::size_t size);
@@ -165,6 +168,7 @@ void* __wrap_realloc(void* block, std::size_t size) {
   return allocation_fails() ? nullptr : __real_realloc(block, size);
 }
 }
+// NOLINTEND(bugprone-reserved-identifier)
 #endif
 
 namespace {
