@@ -11,7 +11,9 @@ inline constexpr std::int16_t status_ok = 0;
 inline constexpr std::int16_t status_quit = -1;   ///< END, EXIT or QUIT was typed
 inline constexpr std::int16_t status_syntax = 2;  ///< syntax or name error
 inline constexpr std::int16_t status_arith = 3;   ///< arithmetic or domain error
-inline constexpr std::int16_t status_memory = 5;  ///< no memory for the variables
+/// No variable store. A store whose allocation failed never gets this far: the
+/// program ends with "not enough memory" then.
+inline constexpr std::int16_t status_memory = 5;
 
 /// Result of the current line. Reset by the main loop before each line; set by the
 /// scanner, the evaluator, the functions, the commands and the variable store.

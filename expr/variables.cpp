@@ -4,20 +4,18 @@
 #include <cstdlib>
 
 #include "core/state.h"
+#include "platform/output.h"
 
 namespace calc::expr {
 namespace {
 double* store = nullptr;
 }
 
-int create_variables() {
+void create_variables() {
   destroy_variables();
   store = static_cast<double*>(std::calloc(variable_count, sizeof(double)));
-  if (store == nullptr) {
-    status = status_memory;
-    return -1;
-  }
-  return 0;
+  // calloc calls no new_handler: a failure is sent where every other one goes.
+  if (store == nullptr) platform::out_of_memory();
 }
 
 void destroy_variables() {

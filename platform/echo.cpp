@@ -61,7 +61,7 @@ std::size_t utf8_text_length(const unsigned char* text, std::size_t left) {
 
 }  // namespace
 
-std::size_t echo_form(const char* text, std::size_t length, bool utf8, char* out) {
+std::size_t echo_form(const char* text, std::size_t length, host::Charset charset, char* out) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   char* const start = out;
   std::size_t i = 0;
@@ -81,8 +81,8 @@ std::size_t echo_form(const char* text, std::size_t length, bool utf8, char* out
     if (b < 0x80) {
       out = put_low(out, b);
       ++i;
-    } else if (!utf8) {
-      if (b >= 0xA0) {
+    } else if (charset != host::Charset::utf8) {
+      if (b >= 0xA0 && charset != host::Charset::ascii) {
         *out++ = static_cast<char>(b);
       } else {
         out = put_byte(out, b);

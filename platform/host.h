@@ -68,7 +68,19 @@ std::string_view path_separators();
 /// Windows.
 std::string_view line_end();
 
-/// True when the user's locale encodes characters in UTF-8.
-bool locale_is_utf8();
+/// The character set the user's text is in, as far as the echo and the help screen
+/// need to know it.
+enum class Charset : std::uint8_t {
+  ascii = 0,      ///< the C or POSIX locale (or one that could not be set): 7 bits
+  utf8 = 1,       ///< UTF-8
+  shift_jis = 2,  ///< Shift-JIS, or code page 932
+  other = 3,      ///< any other (ISO 8859, KOI8, ...): bytes from 0xA0 up are characters
+};
+
+/// The character set of the user's locale on POSIX (setlocale(LC_CTYPE, ""), then
+/// nl_langinfo(CODESET); a locale that cannot be set is the C locale), of the
+/// console's output code page on Windows (a process without a console counts as
+/// ASCII). Found once; the locale stays set.
+Charset charset();
 
 }  // namespace calc::platform::host

@@ -22,7 +22,7 @@ bool input_ended = false;
 
 struct Session {
   host::InputKind kind;
-  bool utf8 = false;
+  host::Charset charset = host::Charset::ascii;  // of the echo
 };
 
 Session open_session() {
@@ -31,7 +31,7 @@ Session open_session() {
   // Ctrl-C ends the run with exit code 1; on the terminal that shows the line, the
   // row it ended with "^C" is left first.
   host::exit_on_interrupt(session.kind.same_terminal);
-  if (!session.kind.terminal) session.utf8 = host::locale_is_utf8();
+  if (!session.kind.terminal) session.charset = host::charset();
   return session;
 }
 
@@ -51,9 +51,9 @@ bool fill_input() {
   return true;
 }
 
-void echo(const char* text, std::size_t length, bool utf8) {
+void echo(const char* text, std::size_t length, host::Charset charset) {
   std::array<char, LineBuffer::size * echo_expansion> shown;
-  console_write({shown.data(), echo_form(text, length, utf8, shown.data())});
+  console_write({shown.data(), echo_form(text, length, charset, shown.data())});
 }
 
 }  // namespace
@@ -101,7 +101,7 @@ bool read_plain_line(LineBuffer& line) {
   line.bytes[1] = static_cast<std::uint8_t>(kept);
 
   if (!session.kind.terminal) {
-    echo(text, kept, session.utf8);
+    echo(text, kept, session.charset);
   } else if (session.kind.same_terminal && line_feed) {
     // Enter moved the terminal to the next row: back up to the one the line ended on.
     if (host::back_to_input_row() == host::RowBack::bytes) console_write(sequences::cursor_up);

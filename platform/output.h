@@ -37,9 +37,10 @@ std::size_t read_stdin(char* data, std::size_t size);
 /// read error: <reason>" on standard error, exit status 1.
 [[noreturn]] void read_failed(int error);
 
-/// Ends the program when memory has run out (the new_handler, set at start-up):
-/// what is buffered is written, the failure cleanup runs, "\r\nnot enough
-/// memory\r\n" goes to standard error, exit status 1.
+/// Ends the program when memory has run out (the new_handler, set at start-up, and
+/// the program's own malloc and calloc calls when they fail): what is buffered is
+/// written, the failure cleanup runs, "\r\nnot enough memory\r\n" goes to
+/// standard error, exit status 1.
 [[noreturn]] void out_of_memory();
 
 /// The name the failure messages give: the last part of the program's path.

@@ -12,11 +12,22 @@
 namespace calc::shell {
 namespace {
 
-// The wave dash between "0x0" and "0xFFFFFFFF" is stored as its two-byte code;
-// output shown as UTF-8 (the locale, or the console's code page) is given the same
-// character (U+FF5E) in that encoding.
-constexpr std::string_view stored_wave_dash = "\x81\x60";
-constexpr std::string_view utf8_wave_dash = "\xEF\xBD\x9E";
+// The wave dash between "0x0" and "0xFFFFFFFF" is stored as its Shift-JIS code.
+// Output shown as UTF-8 (the locale, or the console's code page) is given the same
+// character (U+FF5E) in that encoding; any other character set has no wave dash,
+// and there the stored 0x81 would be a control byte: "~" stands in for it.
+std::string_view wave_dash(platform::host::Charset charset) {
+  switch (charset) {
+    case platform::host::Charset::shift_jis:
+      return "\x81\x60";
+    case platform::host::Charset::utf8:
+      return "\xEF\xBD\x9E";
+    case platform::host::Charset::ascii:
+    case platform::host::Charset::other:
+      break;
+  }
+  return "~";
+}
 
 // The usage and version texts keep the plain line feeds that help2man and other
 // tools read on POSIX; on Windows each line ends in "\r\n".
@@ -61,7 +72,6 @@ void show_version() {
 }
 
 void show_help() {
-  static const bool utf8 = platform::host::locale_is_utf8();
   const VariantHelp& own = variant_help();
   platform::text_write(own.program);
   platform::text_write("Ver.");
@@ -71,7 +81,7 @@ void show_help() {
       "    calculator\n"
       "\n"
       "  HEX = 0x0");
-  platform::text_write(utf8 ? utf8_wave_dash : stored_wave_dash);
+  platform::text_write(wave_dash(platform::host::charset()));
   platform::text_write(
       "0xFFFFFFFF\n"
       "  oparator : +-*/%`&|^~()\n"

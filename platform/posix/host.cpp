@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -63,6 +64,30 @@ void wait_until_ready(int descriptor, short events) {
 }
 
 bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+// The character set a codeset name (nl_langinfo's) stands for. The C libraries spell
+// the same set differently ("UTF-8", "utf8"; "ANSI_X3.4-1968", "US-ASCII", "646";
+// "SHIFT_JIS", "SJIS"), so case, "-" and "_" are left out of the comparison.
+Charset charset_named(const char* codeset) {
+  if (codeset == nullptr) return Charset::ascii;
+  char name[24] = {};
+  std::size_t length = 0;
+  for (const char* c = codeset; *c != '\0'; ++c) {
+    if (*c == '-' || *c == '_') continue;
+    if (length + 1 == sizeof name) return Charset::other;  // longer than any name below
+    name[length++] = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+  }
+  const std::string_view folded(name, length);
+  if (folded == "UTF8") return Charset::utf8;
+  // SHIFT_JISX0213 keeps the codes of Shift-JIS, the wave dash among them.
+  if (folded.starts_with("SHIFTJIS") || folded == "SJIS" || folded == "CP932" || folded == "WINDOWS31J") {
+    return Charset::shift_jis;
+  }
+  if (folded == "ANSIX3.41968" || folded == "ASCII" || folded == "USASCII" || folded == "646") {
+    return Charset::ascii;
+  }
+  return Charset::other;
+}
 
 // Writes all bytes: a short write goes on where it stopped, an interrupted one is
 // made again, and one that finds a non-blocking descriptor full waits until it can
@@ -150,10 +175,14 @@ std::string_view path_separators() { return "/"; }
 
 std::string_view line_end() { return "\n"; }
 
-bool locale_is_utf8() {
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = ::nl_langinfo(CODESET);
-  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+Charset charset() {
+  static const Charset found = [] {
+    // A locale that cannot be set leaves the program in the C locale, whatever its
+    // name promised.
+    if (std::setlocale(LC_CTYPE, "") == nullptr) return Charset::ascii;
+    return charset_named(::nl_langinfo(CODESET));
+  }();
+  return found;
 }
 
 }  // namespace calc::platform::host

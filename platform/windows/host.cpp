@@ -195,10 +195,23 @@ std::string_view path_separators() { return "\\/"; }
 
 std::string_view line_end() { return "\r\n"; }
 
-bool locale_is_utf8() {
-  // The console's output code page; a process without a console has 0.
-  static const bool utf8 = system_calls::output_code_page() == CP_UTF8;
-  return utf8;
+Charset charset() {
+  // The console's output code page. A process without a console has 0: its output
+  // goes to a file or a pipe in a character set nobody stated, taken as ASCII.
+  static const Charset found = [] {
+    switch (system_calls::output_code_page()) {
+      case CP_UTF8:
+        return Charset::utf8;
+      case 932:
+        return Charset::shift_jis;
+      case 0:
+      case 20127:  // US-ASCII
+        return Charset::ascii;
+      default:
+        return Charset::other;
+    }
+  }();
+  return found;
 }
 
 }  // namespace calc::platform::host

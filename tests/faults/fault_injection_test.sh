@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Fault injection: every read of standard input, every write to standard output and
-# every allocation of a session fails in turn, in each way it can, on both programs
-# built over the faulty calls of fault_plan.h.
-#   - a hard failure (EIO, ENOSPC, a broken pipe; memory): exit status 1, the one
-#     message on standard error, and on standard output a prefix of the clean run's;
+# every allocation of a session (operator new; on POSIX malloc, calloc and realloc
+# too) fails in turn, in each way it can, on both programs built over the faulty
+# calls of fault_plan.h.
+#   - a hard failure (EIO, ENOSPC, a broken pipe): exit status 1, the one message on
+#     standard error, and on standard output a prefix of the clean run's;
+#   - a failed allocation: that too, with "not enough memory", or, where the program
+#     can do without what it asked for, the clean run's output, exit status 0;
 #   - a transient one (EINTR, EAGAIN, a one-byte transfer): the clean run's output
 #     byte for byte, exit status 0, nothing on standard error; after EAGAIN the
 #     program waits for the descriptor before it tries again;
@@ -15,9 +18,11 @@
 set -u
 run=()
 limit=10
+c_allocations=1  # the plan sees malloc and calloc: not on Windows
 if [[ ${1-} == --run ]]; then
   run=("$2")
   limit=60
+  c_allocations=0
   shift 2
 fi
 work=$(mktemp -d)
@@ -70,7 +75,8 @@ expect_clean() {
 
 # Every planned fault of one kind of call, for every call of that kind in the clean
 # run: $1 program, $2 call (read, write, alloc), $3 its trace letter, $4 the count,
-# then "fault=message" for the hard ones, "fault" for the transient ones; the
+# then "fault=message" for the hard ones, "fault" for the transient ones,
+# "fault~message" for those that may be either hard or without effect; the
 # program's arguments come after "--".
 each_call() {
   local program=$1 call=$2 letter=$3 count=$4 name entry fault message n rc
@@ -81,7 +87,7 @@ each_call() {
   args=("$@")
   name=$(basename "$program" .exe)
   for entry in "${faults[@]}"; do
-    fault=${entry%%=*}
+    fault=${entry%%[=~]*}
     for ((n = 1; n <= count; n++)); do
       attempt "$program" "$call $n $fault" "${args[@]}"
       rc=$?
@@ -90,8 +96,10 @@ each_call() {
         report "$what: the planned call was not made"
         continue
       fi
-      if [[ $entry == *=* ]]; then
-        message=${entry#*=}
+      if [[ $entry == *~* && $rc -eq 0 ]]; then
+        expect_clean "$what" "$rc"
+      elif [[ $entry == *[=~]* ]]; then
+        message=${entry#*[=~]}
         expect_hard "$what" "$message" "$rc"
       else
         expect_clean "$what" "$rc"
@@ -141,11 +149,16 @@ for program in "$@"; do
       fi
     done
   done
-  # Every allocation of a session and of the usage text, which builds strings.
+  # Every allocation of a session and of the usage text, which builds strings. The
+  # session allocates at least the variable store (with calloc).
   for args in "" "--help"; do
     attempt "$program" "" $args
     cp "$work/out" "$work/clean"
-    each_call "$program" alloc a "$(calls a)" $'eio=\r\nnot enough memory\r\n' -- $args
+    allocations=$(calls a)
+    if [[ $allocations -lt $c_allocations ]]; then
+      report "$name${args:+ $args}: the clean run made no allocation the plan saw"
+    fi
+    each_call "$program" alloc a "$allocations" $'eio~\r\nnot enough memory\r\n' -- $args
   done
 done
 [[ $failed -eq 0 ]] && echo "ok: $runs runs, every failure reported as it should be"

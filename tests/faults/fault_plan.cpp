@@ -1,6 +1,12 @@
 // tests/faults/fault_plan.cpp: the plan from the environment, the count of calls, the
-// trace, and operator new, whose planned failure is what running out of memory is
-// to the program. Nothing here allocates with operator new.
+// trace, and the allocation functions, whose planned failure is what running out
+// of memory is to the program: operator new, and on POSIX malloc, calloc and
+// realloc, which the fault programs' link sends here (ld --wrap) from every object
+// it links, so that the program's own calls are counted and those inside the
+// shared C library are left to it. On Windows the C and C++ runtimes are linked
+// in: their own allocations (the threads library's, on its first use of a lock)
+// would be wrapped too, and they take no failure, so there operator new alone is
+// counted. Nothing here allocates with operator new.
 #include "tests/faults/fault_plan.h"
 
 #include <cstdio>
@@ -97,9 +103,16 @@ void trace(char letter) {
 
 long counts[4] = {0, 0, 0, 0};
 
+// Inside next_fault: an allocation that the plan's own work makes comes back here
+// and is let through uncounted (with a C library linked in, and so wrapped, fopen
+// and the first fputc of the trace would allocate).
+bool planning = false;
+
 }  // namespace
 
 Fault next_fault(Call call) {
+  if (planning) return Fault::none;
+  planning = true;
   Plan& p = plan();
   const long n = ++counts[static_cast<int>(call)];
   Fault fault = Fault::none;
@@ -107,6 +120,7 @@ Fault next_fault(Call call) {
     if (p.faults[i].call == call && p.faults[i].number == n) fault = p.faults[i].fault;
   }
   trace((fault != Fault::none ? "RWAE" : "rwae")[static_cast<int>(call)]);
+  planning = false;
   return fault;
 }
 
@@ -119,14 +133,66 @@ void trace_wait() { trace('p'); }
 
 }  // namespace calc::testing_faults
 
+#ifndef _WIN32
+namespace {
+
+// Whether a call of malloc, calloc or realloc is to fail. Only those made once the
+// program has set its new_handler are counted: before that the C runtime and the
+// static initialisers start the process.
+bool allocation_fails() {
+  using calc::testing_faults::Call;
+  using calc::testing_faults::Fault;
+  return std::get_new_handler() != nullptr && calc::testing_faults::next_fault(Call::alloc) != Fault::none;
+}
+
+}  // namespace
+
+// The C library's allocation functions, as the link names them for a wrapped call:
+// __real_ is the library's own, __wrap_ what every call of the program reaches. A
+// planned failure gives what the library gives when memory has run out (a failed
+// realloc leaves the block as it was). The link gives these names; they are
+// reserved to the implementation, which ld is here.
+// NOLINTBEGIN(bugprone-reserved-identifier)
+extern "C" {
+void* __real_malloc(std::size_t size);
+void* __real_calloc(std::size_t count, std::size_t size);
+void* __real_realloc(void* block, std::size_t size);
+
+void* __wrap_malloc(std::size_t size) { return allocation_fails() ? nullptr : __real_malloc(size); }
+
+void* __wrap_calloc(std::size_t count, std::size_t size) {
+  return allocation_fails() ? nullptr : __real_calloc(count, size);
+}
+
+void* __wrap_realloc(void* block, std::size_t size) {
+  return allocation_fails() ? nullptr : __real_realloc(block, size);
+}
+}
+// NOLINTEND(bugprone-reserved-identifier)
+#endif
+
+namespace {
+
+// The C library's malloc itself, which no plan counts again.
+void* unplanned_malloc(std::size_t size) {
+#ifdef _WIN32
+  return std::malloc(size);
+#else
+  return __real_malloc(size);
+#endif
+}
+
+}  // namespace
+
 // The replaceable allocation functions: a planned failure is handled as a failed
-// allocation must be, through the new_handler, which the programs set.
+// allocation must be, through the new_handler, which the programs set. The memory
+// is the C library's malloc's, counted once, here.
 void* operator new(std::size_t size) {
   using calc::testing_faults::Call;
   using calc::testing_faults::Fault;
   for (;;) {
     if (calc::testing_faults::next_fault(Call::alloc) == Fault::none) {
-      if (void* p = std::malloc(size != 0 ? size : 1)) return p;
+      if (void* p = unplanned_malloc(size != 0 ? size : 1)) return p;
     }
     const std::new_handler handler = std::get_new_handler();
     if (handler == nullptr) std::abort();  // an allocation before start-up: a test failure

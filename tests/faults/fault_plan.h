@@ -2,14 +2,18 @@
 // velmora built over a faulty system_calls.h, read from the environment:
 //   CALC_FAULT="<call> <n> <fault>[, <call> <n> <fault>...]"  the n-th call (counted
 //       from 1) of a kind fails, for up to four calls:
-//       call   read (of standard input), write (to standard output), alloc (operator
-//              new), error (a write to standard error)
+//       call   read (of standard input), write (to standard output), alloc (an
+//              allocation: operator new, and on POSIX malloc, calloc and realloc as
+//              the program's own code calls them, which the link wraps), error (a
+//              write to standard error)
 //       fault  eio, enospc, broken (a closed pipe), eintr, eagain, short (one byte)
 //   CALC_FAULT_CHUNK=<k>  every read of standard input asks for at most k bytes, so
 //       that a short session takes several reads (and as many writes)
 //   CALC_FAULT_TRACE=<file>  every call is logged there as one letter: r, w, a, e for
 //       a read, a write, an allocation, a write to standard error; R, W, A, E for one
 //       that failed as planned; p for a wait until a descriptor is ready
+// What the plan does itself (reading the environment, writing the trace) is neither
+// counted nor failed: the C library may allocate there.
 #pragma once
 #include <cstddef>
 #include <cstdint>

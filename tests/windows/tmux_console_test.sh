@@ -2,8 +2,8 @@
 # The Windows programs in wine's console, inside a tmux pane of 40 x 8 that shows
 # it: velmora's screen after cursor keys, an insertion inside a wrapped line, Esc,
 # recall, Ctrl-C and a line that reaches the bottom-right cell; velmina's line
-# input, its Enter and Ctrl-C; the help screen's wave dash on code pages 65001 and
-# 437. usage: tmux_console_test.sh <wine-run> <velmora.exe> <velmina.exe> <golden>
+# input, its Enter and Ctrl-C; the help screen's wave dash on code pages 65001, 932
+# and 437. usage: tmux_console_test.sh <wine-run> <velmora.exe> <velmina.exe> <golden>
 # (<golden>: the tests/golden folder). Exit 77 (skipped) when tmux is missing.
 #
 # Wine's console takes Home and End from a terminal as ESC[H and ESC[F only, so
@@ -159,25 +159,31 @@ rc=1
 
 SCREEN
 
-# The help switch on a console whose output code page is 65001, then 437: the
-# wave dash as UTF-8, then as the two stored bytes (output to files, byte for byte).
+# The help switch on a console whose output code page is 65001, 932, then 437: the
+# wave dash as UTF-8, as the two stored bytes, then as "~" (output to files, byte
+# for byte).
 tmux_ kill-server >/dev/null 2>&1
 rm -f "$work/rc"
 dir=$(dirname "$velmina")
 exe=$(basename "$velmina")
 tmux_ new-session -d -s t -x 40 -y 8 -c "$dir" \
-  "'$wine_run' cmd /c 'chcp 65001 >nul & $exe -? >help65001.txt & chcp 437 >nul & $exe -? >help437.txt'; echo \$? >'$work/rc'; sleep 60"
+  "'$wine_run' cmd /c 'chcp 65001 >nul & $exe -? >help65001.txt & chcp 932 >nul & $exe -? >help932.txt & chcp 437 >nul & $exe -? >help437.txt'; echo \$? >'$work/rc'; sleep 60"
 wait_exit >/dev/null
 if cmp -s "$dir/help65001.txt" "$golden/plain/help_switch_dash_upper_h_utf8.out"; then
   ok "velmina: code page 65001 gives the wave dash in UTF-8"
 else
   fail "velmina: code page 65001"; od -c "$dir/help65001.txt" | head -12
 fi
+if cmp -s "$dir/help932.txt" <(LC_ALL=C sed 's/0x0~0x/0x0\x81\x600x/' "$golden/plain/help_switch_dash_upper_h_utf8.windows.out"); then
+  ok "velmina: code page 932 gives the stored bytes"
+else
+  fail "velmina: code page 932"; od -c "$dir/help932.txt" | head -12
+fi
 if cmp -s "$dir/help437.txt" "$golden/plain/help_switch_dash_upper_h_utf8.windows.out"; then
-  ok "velmina: code page 437 gives the stored bytes"
+  ok "velmina: code page 437 gives \"~\""
 else
   fail "velmina: code page 437"; od -c "$dir/help437.txt" | head -12
 fi
-rm -f "$dir/help65001.txt" "$dir/help437.txt"
+rm -f "$dir/help65001.txt" "$dir/help932.txt" "$dir/help437.txt"
 
 finish
