@@ -12,11 +12,12 @@
 # An example's first line is the command, in the form
 #     $ [printf 'INPUT' | ]PROGRAM[ ARGUMENT...][; echo $?]
 # PROGRAM is velmina or velmora, run from the build; INPUT goes through bash's
-# printf as its format (standard input is /dev/null without it), and the
-# arguments are split at blanks. The rest of the block is the output, shown
-# without the CR of each CR LF: the program must write exactly those lines, each
-# ending in "\r\n", and nothing on standard error. Its exit status must be 0, or,
-# with "; echo $?", the block's last line. Every run is in the C.UTF-8 locale.
+# printf as its format and reaches the program through a pipe (standard input
+# is /dev/null without it), and the arguments are split at blanks. The rest of
+# the block is the output, shown without the CR of each CR LF: the program must
+# write exactly those lines, each ending in "\r\n", and nothing on standard
+# error. Its exit status must be 0, or, with "; echo $?", the block's last line.
+# Every run is in the C.UTF-8 locale.
 # Any other block whose first line begins with "$ ", and a session's line (one
 # that begins with "$ printf", "$ velmina", "$ velmora" or is "READY") outside
 # such a block, is a failure: each session shown stays checked.
@@ -45,7 +46,7 @@ check_stray() {
 # A groff escape in an example that the rule above does not read: check_escapes
 # PLACE TEXT, the text without the escapes it reads.
 check_escapes() {
-  [[ $2 == *\\* ]] && fail "$1: an escape the examples' rule does not read: $2"
+  if [[ $2 == *\\* ]]; then fail "$1: an escape the examples' rule does not read: $2"; fi
 }
 
 # The examples of one document: each goes into a file of its own in $work/blocks,
@@ -55,7 +56,7 @@ extract() {
   local document=$1 kind=md in_block=0 first=0 number=0 count=0 line text unknown=
   local where
   where=$(basename "$document")
-  [[ $document == *.1.in ]] && kind=man
+  [[ $document == *.1.in ]] && kind='man'
   rm -rf "$work/blocks"
   mkdir "$work/blocks"
   while IFS= read -r line || [[ -n $line ]]; do
@@ -106,7 +107,8 @@ extract() {
 check_example() {
   local document=$1 number=$2 command=$3
   shift 3
-  local where="$(basename "$document"):$number"
+  local where
+  where="$(basename "$document"):$number"
   local form="^\\$ (printf '([^']*)' \\| )?(velmina|velmora)(( [^ ;]+)*)(; echo \\\$\\?)?$"
   if ! [[ $command =~ $form ]]; then
     fail "$where: '$command' is not of the form \$ [printf 'INPUT' | ]PROGRAM[ ARGUMENT...][; echo \$?]"
@@ -129,16 +131,18 @@ check_example() {
   : >"$work/expected"
   local line
   for line in "${lines[@]}"; do printf '%s\r\n' "$line" >>"$work/expected"; done
+  # The input comes through a pipe, as the document's command gives it.
+  local status
   if [[ -n $has_input ]]; then
     # shellcheck disable=SC2059  # the document's text is the format, as a reader types it
-    printf -- "$input" >"$work/input"
+    printf -- "$input" |
+      LC_ALL=C.UTF-8 timeout 10 "${programs[$program]}" "${args[@]}" >"$work/actual" 2>"$work/stderr"
+    status=${PIPESTATUS[1]}
   else
-    : >"$work/input"
+    LC_ALL=C.UTF-8 timeout 10 "${programs[$program]}" "${args[@]}" </dev/null >"$work/actual" \
+      2>"$work/stderr"
+    status=$?
   fi
-  local status
-  LC_ALL=C.UTF-8 timeout 10 "${programs[$program]}" "${args[@]}" <"$work/input" \
-    >"$work/actual" 2>"$work/stderr"
-  status=$?
   checked=$((checked + 1))
   if ! cmp -s "$work/expected" "$work/actual"; then
     fail "$where: $command"
