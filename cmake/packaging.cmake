@@ -1,8 +1,9 @@
 # What is installed besides the programs, and the packages cpack makes of it: the
 # gzipped man pages, changelog and copyright file of a Debian package, or the
-# Windows zip with both programs, README.md and LICENSE in one folder.
+# Windows zip with both programs, README.txt (the user's document for the Windows
+# console), README.md and LICENSE in one folder.
 
-# Installed programs go to bin; in the Windows zip, beside README and LICENSE.
+# Installed programs go to bin; in the Windows zip, beside the documents and LICENSE.
 if(WIN32)
   set(calc_program_dir .)
 else()
@@ -74,7 +75,8 @@ endif()
   # The licence in Debian's machine-readable copyright format.
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/deb/copyright DESTINATION share/doc/velmora)
 else()
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt ${PROJECT_SOURCE_DIR}/README.md
+                ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME velmora-${PROJECT_VERSION}-windows-x86_64)
 endif()

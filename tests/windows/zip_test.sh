@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The Windows zip as a user gets it: zip_test.sh <wine-run> <build dir>
 #   - cpack -G ZIP makes it, with one folder holding velmina.exe, velmora.exe,
-#     README.md and LICENSE, and nothing else;
+#     README.txt, README.md and LICENSE, and nothing else;
+#   - README.txt, the user's document, is CRLF text that begins with the two
+#     programs, and its session (the indented block from "READY" to the first
+#     empty line) is what velmina.exe prints for the lines typed after its prompts;
 #   - the programs need no DLL beyond the system's, and their PE headers ask for
 #     ASLR over the whole 64-bit range and DEP;
 #   - unpacked, both programs run a short session under wine, byte for byte.
@@ -23,14 +26,32 @@ zip=$(find "$work/out" -maxdepth 1 -name '*.zip' | head -n 1)
 folder=$(basename "$zip" .zip)
 
 listing=$(cd "$work" && cmake -E tar tf "$zip" | sort)
-expected=$(printf '%s\n' "$folder/LICENSE" "$folder/README.md" "$folder/velmina.exe" "$folder/velmora.exe")
+expected=$(printf '%s\n' "$folder/LICENSE" "$folder/README.md" "$folder/README.txt" "$folder/velmina.exe" \
+  "$folder/velmora.exe")
 if [[ $listing == "$expected" ]]; then
-  echo "ok: the zip holds both programs, README.md and LICENSE"
+  echo "ok: the zip holds both programs, README.txt, README.md and LICENSE"
 else
   fail "zip contents"; echo "--- expected"; echo "$expected"; echo "--- actual"; echo "$listing"
 fi
 
 (cd "$work" && cmake -E tar xf "$zip")
+document=$work/$folder/README.txt
+if [[ -f $document ]]; then
+  if [[ $(head -n 1 "$document") == "velmina.exe and velmora.exe"* ]]; then
+    echo "ok: README.txt begins with velmina.exe and velmora.exe"
+  else
+    fail "README.txt begins with '$(head -n 1 "$document" | tr -d '\r')'"
+  fi
+  # Every line, the last one included, ends in CR LF.
+  bare=$(grep -c $'[^\r]$\|^$' "$document")
+  if [[ $bare -eq 0 && $(tail -c 2 "$document" | od -An -c | tr -d ' ') == '\r\n' ]]; then
+    echo "ok: README.txt has CRLF line ends"
+  else
+    fail "README.txt: $bare lines end without CR LF"
+  fi
+  session=$(sed -n '/^    READY\r$/,/^\r$/{/^\r$/d;s/^    //;p}' "$document")
+  typed=$(sed -n 's/^[DR]>\(.*\)\r$/\1/p' <<<"$session")
+fi
 objdump=$(command -v x86_64-w64-mingw32-objdump)
 for exe in velmina.exe velmora.exe; do
   program=$work/$folder/$exe
@@ -59,6 +80,18 @@ for exe in velmina.exe velmora.exe; do
     fail "$exe from the zip"; echo "$actual"
   fi
 done
+
+if [[ -f $work/$folder/velmina.exe && -n ${session:-} ]]; then
+  actual=$(printf '%s\n' "$typed" | "$wine_run" "$work/$folder/velmina.exe" | od -An -c)
+  if [[ $actual == "$(printf '%s\n' "$session" | od -An -c)" ]]; then
+    echo "ok: README.txt's session is velmina.exe's output"
+  else
+    fail "README.txt's session differs from velmina.exe's output:"
+    diff <(printf '%s\n' "$session" | cat -A) <(printf '%s\n' "$typed" | "$wine_run" "$work/$folder/velmina.exe" | cat -A)
+  fi
+else
+  fail "README.txt has no session (an indented block from READY to an empty line)"
+fi
 
 echo "$failures failed"
 [[ $failures -eq 0 ]]
