@@ -164,7 +164,7 @@ template <double (*tighter)(), char op>
 double parse_bitwise() {
   if (status != status_ok) return 0.0;
   double left = tighter();
-  while (token_kind == op) {
+  while (token_kind == static_cast<std::uint8_t>(op)) {
     if (!take_operand_token()) break;
     const std::uint32_t a = bitwise_word(left);
     const std::uint32_t b = bitwise_word(tighter());

@@ -143,7 +143,7 @@ std::size_t scan_hexadecimal(std::size_t p) {
   const std::size_t length = q - p;
   token_kind = token_number;
   token_value = 0.0;
-  if (length == 2) {
+  if (length == 2) {  // NOLINT(bugprone-branch-clone): each branch is one rule of the literal
     status = status_syntax;
   } else if ((int_mode & int_mode_double) != 0) {
     if (length > 18 || ((bits >> 52) & 0x7FF) == 0x7FF) {

@@ -442,6 +442,7 @@ void scan_tasks(Pool& pool, ScanCounts& counts, const HardSearchOptions& options
 void run_tasks(std::vector<std::function<void()>>& tasks, int threads) {
   std::atomic<std::size_t> next{0};
   std::vector<std::thread> workers;
+  workers.reserve(static_cast<std::size_t>(threads));
   for (int t = 0; t < threads; ++t) {
     workers.emplace_back([&] {
       for (std::size_t i = next++; i < tasks.size(); i = next++) tasks[i]();

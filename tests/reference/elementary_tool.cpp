@@ -146,6 +146,7 @@ int check(int argc, char** argv) {
   int printed = 0;
   std::atomic<std::size_t> next{0};
   std::vector<std::thread> workers;
+  workers.reserve(static_cast<std::size_t>(threads));
   for (int t = 0; t < threads; ++t) {
     workers.emplace_back([&] {
       for (std::size_t w = next++; w < work.size(); w = next++) {

@@ -640,6 +640,7 @@ using platform::memory_screen_queue_resize;
 
 std::vector<std::string> whole_screen(int rows) {
   std::vector<std::string> screen;
+  screen.reserve(static_cast<std::size_t>(rows));
   for (int r = 0; r < rows; ++r) screen.push_back(screen_row(r));
   return screen;
 }
@@ -659,6 +660,7 @@ void expect_fresh_line(const std::string& line, const std::vector<std::string>& 
   const int rows = platform::screen_rows();
   const std::vector<std::string> fresh = fresh_rows(line, columns);
   std::vector<std::string> shown;
+  shown.reserve(static_cast<std::size_t>(rows));
   for (int r = 0; r < rows; ++r) shown.push_back(platform::terminal_row(r));
   SCOPED_TRACE(testing::PrintToString(shown));
   if (fresh.size() > static_cast<std::size_t>(rows)) {
