@@ -46,7 +46,7 @@ test_preset() {
 for preset in dev asan clang; do
   echo "== $preset"
   # Here the tests on the emulated terminal (libvterm) must not be left out.
-  test_preset "$preset" -DCALC_REQUIRE_VTERM=ON
+  test_preset "$preset" -DCALC_REQUIRE_VTERM=ON -DCALC_REQUIRE_MPFR=ON
 done
 
 # The cross build for 64-bit ARM: the unit and transcript tests under qemu-user,

@@ -2,9 +2,9 @@
 # No source file includes a layer above its own. The folders from the bottom up:
 # core, platform, numeric, expr, then editor (on platform alone) and shell on top;
 # a folder may include its own headers and those of the layers below it.
-# Usage: layers_test.sh SOURCE_DIR
+# Usage: layers_test.sh [SOURCE_DIR]   (default: the checkout this script is in)
 set -euo pipefail
-cd "$1"
+cd "${1:-$(dirname "$0")/..}"
 declare -A allowed=(
   [core]="core"
   [platform]="core platform"

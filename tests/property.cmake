@@ -55,6 +55,9 @@ calc_discover_tests(calc_elementary_reference_tests DISCOVERY_TIMEOUT 30
 # MPFR for the target): MPFR and GMP are test-only libraries, the programs link
 # neither. calc_elementary_tool writes the reference table and the hard cases and
 # makes the long runs (scripts/elementary_tables.sh, scripts/elementary_long_run.sh).
+# Without MPFR these tests are left out and a plain build still configures; the
+# test command asks for them with CALC_REQUIRE_MPFR.
+option(CALC_REQUIRE_MPFR "Fail when MPFR is missing instead of leaving its tests out" OFF)
 if(NOT CMAKE_CROSSCOMPILING)
   find_path(CALC_MPFR_INCLUDE_DIR mpfr.h)
   find_library(CALC_MPFR_LIBRARY mpfr)
@@ -83,8 +86,19 @@ if(NOT CMAKE_CROSSCOMPILING)
                    ${CMAKE_CURRENT_SOURCE_DIR}/reference/elementary_hard_search.cpp)
     target_link_libraries(calc_elementary_tool PRIVATE calc_elementary_oracle calc_captured_output
                           calc_warnings)
+  elseif(CALC_REQUIRE_MPFR)
+    message(FATAL_ERROR "MPFR and GMP (Debian: libmpfr-dev) are needed for "
+                        "calc_elementary_property_tests and calc_elementary_tool, which "
+                        "CALC_REQUIRE_MPFR keeps from being left out")
   else()
-    message(STATUS "MPFR or GMP not found (Debian: libmpfr-dev): the elementary routines "
-                   "are checked against the reference table only")
+    string(CONCAT calc_mpfr_missing
+           "MPFR or GMP not found: calc_elementary_property_tests (the ten elementary "
+           "routines bit for bit against MPFR over seeded arguments of every family, "
+           "their exact and hard cases, and the check that the committed reference table "
+           "is MPFR's) and calc_elementary_tool (scripts/elementary_tables.sh, "
+           "scripts/elementary_long_run.sh) are left out, and the routines are checked "
+           "against the committed reference table only. Debian's libmpfr-dev brings them "
+           "back.")
+    message(STATUS "${calc_mpfr_missing}")
   endif()
 endif()
