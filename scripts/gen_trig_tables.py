@@ -12,11 +12,13 @@ tables of sin, cos and tan, computed here with Python's integers.
 It also finds, by continued fractions, how near a double x >= 1 comes to a
 multiple of pi/2, and checks that the reductions' windows of 2/pi cover it.
 Run from the top of the tree:
-    python3 scripts/gen_trig_tables.py
+    python3 scripts/gen_trig_tables.py [FOLDER]
+FOLDER, numeric/ of the tree by default, is where the two files are written.
 """
 
 import math
 import pathlib
+import sys
 
 from gen_constants import atan_inverse
 
@@ -176,7 +178,10 @@ def log2_of(num, den):
 
 
 def main():
-    root = pathlib.Path(__file__).resolve().parent.parent
+    if len(sys.argv) > 2:
+        sys.exit("usage: gen_trig_tables.py [FOLDER]")
+    folder = (pathlib.Path(sys.argv[1]) if len(sys.argv) > 1
+              else pathlib.Path(__file__).resolve().parent.parent / "numeric")
     two_bits = 64 * TWO_OVER_PI_WORDS
     tpi = two_over_pi_fixed(two_bits)
     assert tpi.bit_length() == two_bits  # 2/pi = 0.101..., its first bit set
@@ -301,8 +306,8 @@ def main():
     c.append("")
     c.append("}  // namespace calc::numeric::trig")
 
-    (root / "numeric" / "trig_tables.h").write_text("\n".join(h) + "\n")
-    (root / "numeric" / "trig_tables.cpp").write_text("\n".join(c) + "\n")
+    (folder / "trig_tables.h").write_text("\n".join(h) + "\n")
+    (folder / "trig_tables.cpp").write_text("\n".join(c) + "\n")
 
 
 if __name__ == "__main__":

@@ -6,7 +6,9 @@
 # Debian package (hardening-check, help2man, lintian), then short fuzz runs
 # (FUZZ_SECONDS each, default 30), the Windows programs cross-built with MinGW-w64
 # and tested under wine, and last a second build of the package and the zip from
-# a copy of the sources, which must give the same bytes.
+# a copy of the sources, which must give the same bytes. It stops at the first
+# failure; its last line, "all: ...", tallies the tests passed, failed and skipped
+# and what the fuzz runs found.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -21,17 +23,88 @@ ensure_packages dpkg-shlibdeps:dpkg-dev lintian:lintian man:man-db readelf:binut
   hardening-check:devscripts help2man:help2man
 
 jobs=$(nproc 2>/dev/null || echo 2)
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+work=$(mktemp -d)
+log=$work/log
 passed=0
+failed=0
+skipped=0
+fuzz=""  # the fuzz runs' report: targets x seconds and their findings
 
-# Runs a ctest command with its output shown; adds the tests it passed to $passed
-# (the script stops at a failure).
+# The last line, after a failure too: the tally of the tests run so far.
+report() {
+  local status=$? line
+  rm -rf "$work"
+  line="$passed passed, $failed failed, $skipped skipped"
+  [[ -n $fuzz ]] && line+="; $fuzz"
+  if [[ $status -eq 0 ]]; then
+    echo "all: $line"
+  else
+    echo "all: stopped by a failure (exit $status) with $line so far"
+  fi
+}
+trap report EXIT
+
+# Runs a ctest command with its output shown and adds its tests to the tally from
+# its JUnit report, test by test: passed; failed (a failure, a time-out, a test that
+# could not start); skipped (by its return code or its output, as GTEST_SKIP gives
+# it, or disabled). Returns ctest's status.
 count_tests() {
-  "$@" | tee "$log"
-  local count
-  count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")
-  passed=$((passed + ${count:-0}))
+  local junit=$work/junit.xml status=0 counts p f k total
+  rm -f "$junit"
+  "$@" --output-junit "$junit" || status=$?
+  if [[ ! -s $junit ]]; then
+    echo "FAIL: ctest wrote no JUnit report"
+    failed=$((failed + 1))
+    return 1
+  fi
+  counts=$(awk '
+    /<testsuite/ { suite = 1 }
+    suite && /tests="/ { t = $0; sub(/.*tests="/, "", t); sub(/".*/, "", t); total = t; suite = 0 }
+    /<testcase / {
+      if (pending) f++  # a test that did not run and gave no reason
+      pending = 0
+      s = $0; sub(/.*status="/, "", s); sub(/".*/, "", s)
+      if (s == "run") p++
+      else if (s == "fail") f++
+      else if (s == "disabled") k++
+      else pending = 1  # not run: skipped or failed, as its reason says
+      next
+    }
+    pending && /<skipped message="/ {
+      if ($0 ~ /message="SKIP_(RETURN_CODE=|REGULAR_EXPRESSION_MATCHED)/) k++; else f++
+      pending = 0
+    }
+    END { if (pending) f++; print p + 0, f + 0, k + 0, total + 0 }' "$junit")
+  read -r p f k total <<<"$counts"
+  if ((p + f + k != total)); then
+    echo "FAIL: the JUnit report's $total tests are not $p passed, $f failed and $k skipped"
+    failed=$((failed + 1))
+    return 1
+  fi
+  passed=$((passed + p))
+  failed=$((failed + f))
+  skipped=$((skipped + k))
+  echo "counted: $p passed, $f failed, $k skipped"
+  return "$status"
+}
+
+# Runs a check script with its output shown and adds its tally, its line
+# "<name>: P passed, F failed", to the total; a script that ends without one counts
+# as a failed test. Returns the script's status.
+count_script() {
+  local name=$1 status=0 tally p f
+  shift
+  "$@" | tee "$log" || status=$?
+  tally=$(sed -n "s/^$name: \([0-9]*\) passed, \([0-9]*\) failed\$/\1 \2/p" "$log" | tail -n 1)
+  if [[ -z $tally ]]; then
+    echo "FAIL: $name gave no tally"
+    failed=$((failed + 1))
+    return 1
+  fi
+  read -r p f <<<"$tally"
+  passed=$((passed + p))
+  failed=$((failed + f))
+  return "$status"
 }
 
 # Configures, builds and tests a preset; further arguments go to the configure step.
@@ -79,14 +152,16 @@ count_tests ctest --test-dir build/gcc-release -j "$jobs" --output-on-failure
 
 # The installed programs and the Debian package (lintian included).
 echo "== install"
-tests/install/check_package.sh | tee "$log"
-count=$(sed -n 's/^install: \([0-9]*\) passed, 0 failed$/\1/p' "$log")
-passed=$((passed + ${count:-0}))
+count_script install tests/install/check_package.sh
 
-# Short fuzz runs of every target under AddressSanitizer and UBSan.
+# Short fuzz runs of every target under AddressSanitizer and UBSan: reported as
+# targets x seconds and their findings, not as tests.
 echo "== fuzz"
-tests/fuzz/run.sh "${FUZZ_SECONDS:-30}"
-fuzzed=$(find tests/fuzz -name 'fuzz_*.cpp' | wc -l)
+fuzz_status=0
+tests/fuzz/run.sh "${FUZZ_SECONDS:-30}" | tee "$log" || fuzz_status=$?
+fuzz=$(grep '^fuzz: ' "$log" | tail -n 1 || true)
+[[ -n $fuzz ]] || fuzz="fuzz: no report"
+[[ $fuzz_status -eq 0 ]] || exit "$fuzz_status"
 
 # The Windows console programs, cross-built with MinGW-w64 and tested under wine
 # (whose prefix the first test makes, once per build).
@@ -99,7 +174,4 @@ test_preset windows
 # the same bytes, or diffoscope shows what differs.
 echo "== reproducible"
 ensure_packages diffoscope:diffoscope-minimal
-tests/install/reproducible_test.sh | tee "$log"
-count=$(sed -n 's/^reproducible: \([0-9]*\) passed, 0 failed$/\1/p' "$log")
-passed=$((passed + ${count:-0}))
-echo "all: $((passed + fuzzed)) passed, 0 failed"
+count_script reproducible tests/install/reproducible_test.sh

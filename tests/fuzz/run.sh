@@ -2,7 +2,8 @@
 # Builds the fuzz preset and runs every libFuzzer target for a bounded time, all at
 # once, each from a temporary copy of its seed corpus (the source tree is never
 # written). Fails on any crash, leak, timeout, memory limit or sanitizer report; the
-# input that failed is kept in build/fuzz/findings/<target>/.
+# input that failed is kept in build/fuzz/findings/<target>/. The last line is the
+# report: "fuzz: 5 targets x 30 s, no findings", or the targets with findings.
 #
 #   tests/fuzz/run.sh [seconds per target] [target...]
 #
@@ -29,6 +30,11 @@ if [[ ${#targets[@]} -eq 0 ]]; then
   for name in fuzz_line_plain fuzz_session_plain fuzz_display fuzz_line_full fuzz_session_full; do
     [[ -x $binaries/$name ]] && targets+=("$name")
   done
+fi
+
+if [[ ${#targets[@]} -eq 0 ]]; then
+  echo "FAIL: no fuzz target built in $binaries" >&2
+  exit 1
 fi
 
 work=$(mktemp -d)
@@ -79,6 +85,7 @@ done
 wait
 
 failed=0
+found=()
 for name in "${targets[@]}"; do
   dir=$work/$name
   rc=$(cat "$dir/rc")
@@ -87,6 +94,7 @@ for name in "${targets[@]}"; do
   if [[ $rc -ne 0 ]] || [[ -n $(ls -A "$dir/artifacts") ]] ||
      grep -qE 'runtime error|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)' "$dir/log"; then
     failed=1
+    found+=("$name")
     kept=build/fuzz/findings/$name
     mkdir -p "$kept"
     cp "$dir"/artifacts/* "$kept"/ 2>/dev/null || true
@@ -97,4 +105,10 @@ for name in "${targets[@]}"; do
     echo "ok: $name: ${runs:-?} runs, $coverage"
   fi
 done
+count="${#targets[@]} target$([[ ${#targets[@]} -eq 1 ]] || echo s)"
+if [[ $failed -eq 0 ]]; then
+  echo "fuzz: $count x $seconds s, no findings"
+else
+  echo "fuzz: $count x $seconds s, findings in ${found[*]} (build/fuzz/findings)"
+fi
 exit $failed

@@ -53,14 +53,35 @@ struct Result {
   std::string err;
 };
 
-void read_all(int descriptor, std::string& into, bool slowly) {
-  char buffer[4096];
-  for (;;) {
-    if (slowly) std::this_thread::sleep_for(1ms);
-    const ssize_t n = ::read(descriptor, buffer, sizeof buffer);
-    if (n <= 0) return;
-    into.append(buffer, static_cast<std::size_t>(n));
+// Reads standard output (slowly: 1 ms before each read) and standard error together
+// until both are closed, and takes the program's wait status. Once the program has
+// ended only what it left in them is read: a descriptor some other process still
+// holds keeps no test waiting.
+void collect(pid_t child, int out, int err, bool slowly, Result& result) {
+  pollfd ends[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+  std::string* const into[2] = {&result.out, &result.err};
+  bool ended = false;
+  for (int open = 2; open > 0;) {
+    if (!ended) ended = ::waitpid(child, &result.status, WNOHANG) == child;
+    const int ready = ::poll(ends, 2, ended ? 0 : 20);
+    if (ready <= 0) {
+      if (ended) break;
+      continue;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (ends[i].revents == 0) continue;
+      if (slowly && i == 0) std::this_thread::sleep_for(1ms);
+      char buffer[4096];
+      const ssize_t n = ::read(ends[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        into[i]->append(buffer, static_cast<std::size_t>(n));
+      } else {
+        ends[i].fd = -1;  // closed: poll passes it over
+        --open;
+      }
+    }
   }
+  if (!ended) ::waitpid(child, &result.status, 0);
 }
 
 Result run(const Run& r) {
@@ -113,17 +134,16 @@ Result run(const Run& r) {
   ::close(err[1]);
   ::close(in[0]);
   if (r.input == Input::slow_pipe) {
+    // A program that ended stops the feed (its pipe fails the write).
     for (const std::string& line : r.lines) {
       std::this_thread::sleep_for(30ms);
       if (::write(in[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) break;
     }
   }
   ::close(in[1]);
-  read_all(out[0], result.out, r.slow_output);
-  read_all(err[0], result.err, false);
+  collect(child, out[0], err[0], r.slow_output, result);
   ::close(out[0]);
   ::close(err[0]);
-  ::waitpid(child, &result.status, 0);
   return result;
 }
 

@@ -2,7 +2,8 @@
 // editing in force, with this test as the terminal: the screen it shows is followed
 // by a small model (printable characters, CR, LF, BS and cursor up), so that rows can
 // be compared as a user sees them. The program's environment names an xterm unless
-// a test says otherwise, whatever the test's own TERM is.
+// a test says otherwise, whatever the test's own TERM is. Every wait gives up as
+// soon as the program has ended, with what it wrote.
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -166,7 +167,7 @@ class PlainTerminal {
   // Reads the terminal until `text` has appeared after what earlier waits found.
   bool wait_for(std::string_view text, std::chrono::milliseconds limit = 10s) {
     if (pty_io::find_next(output_, seen_, text, limit, [this](int ms) { return read_some(ms); })) return true;
-    ADD_FAILURE() << "waited in vain for " << testing::PrintToString(std::string(text))
+    ADD_FAILURE() << "waited in vain for " << testing::PrintToString(std::string(text)) << ended_note()
                   << "; the terminal shows " << testing::PrintToString(output_);
     return false;
   }
@@ -174,17 +175,13 @@ class PlainTerminal {
   // Waits for the program's end: its raw wait status, or -1 after `limit`.
   int wait_exit(std::chrono::milliseconds limit = 10s) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(child_, &status, WNOHANG) == child_) {
-        ended_ = true;
-        while (read_some(50)) {
-        }
-        return status;
-      }
+    while (!ended()) {
+      if (std::chrono::steady_clock::now() >= deadline) return -1;
       read_some(10);
     }
-    return -1;
+    while (read_some(0)) {
+    }
+    return status_;
   }
 
   // Everything the program wrote to its redirected standard output, once it ended.
@@ -197,11 +194,12 @@ class PlainTerminal {
   // Reads the redirected standard output until `text` has appeared in it.
   bool wait_for_piped(std::string_view text) {
     std::size_t seen = 0;
-    if (pty_io::find_next(piped_, seen, text, 10s, [this](int ms) { return pty_io::read_ready(pipe_, ms, piped_) != 0; })) {
-      return true;
-    }
-    ADD_FAILURE() << "waited in vain for " << testing::PrintToString(std::string(text)) << " in "
-                  << testing::PrintToString(piped_);
+    const auto read_piped = [this](int ms) {
+      return pty_io::read_while_running(pipe_, ms, piped_, [this] { return ended(); }, piped_drained_) != 0;
+    };
+    if (pty_io::find_next(piped_, seen, text, 10s, read_piped)) return true;
+    ADD_FAILURE() << "waited in vain for " << testing::PrintToString(std::string(text)) << ended_note()
+                  << " in " << testing::PrintToString(piped_);
     return false;
   }
 
@@ -214,7 +212,7 @@ class PlainTerminal {
   // The job's shell takes the terminal back: its own process group becomes the
   // foreground, once the job waits in its read. False when the shell did not say so.
   bool to_background() {
-    if (!wait_until_asleep(job_)) return false;
+    if (!wait_until_asleep()) return false;
     const char go = 'b';
     int done = -1;
     return ::write(commands_, &go, 1) == 1 && read_state(done) && done == 0;
@@ -234,7 +232,43 @@ class PlainTerminal {
   }
 
  private:
-  bool read_some(int ms) { return pty_io::read_ready(master_, ms, output_) != 0; }
+  // Whether the program has ended, its wait status kept for wait_exit. For a job:
+  // whether the job has ended (a zombie its shell has not yet reaped, or gone) or its
+  // shell has, which ends after the job's first stop or its end.
+  bool ended() {
+    if (!ended_ && child_ > 0 && ::waitpid(child_, &status_, WNOHANG) == child_) ended_ = true;
+    if (!ended_ && !job_ended_ && job_ > 0) {
+      const char state = job_state();
+      job_ended_ = state == 'Z' || state == 0;
+    }
+    return ended_ || job_ended_;
+  }
+
+  // What a failed wait adds when the program has ended.
+  std::string ended_note() {
+    if (!ended()) return "";
+    if (!ended_) return "; the job ended";
+    std::string note = job_ > 0 ? "; the job's shell ended" : "; the program ended";
+    if (WIFEXITED(status_)) return note + " with exit status " + std::to_string(WEXITSTATUS(status_));
+    return note + " by signal " + std::to_string(WTERMSIG(status_));
+  }
+
+  // The job's state letter in /proc (S sleeping, T stopped, Z a zombie...), 0 when
+  // it is gone, '?' without /proc.
+  char job_state() const {
+    std::ifstream file("/proc/" + std::to_string(job_) + "/stat");
+    std::string line;
+    if (!std::getline(file, line)) return ::kill(job_, 0) == 0 ? '?' : 0;
+    // pid (name) state ...: the name may hold anything, the state follows its last ')'.
+    const std::size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() ? line[end + 2] : '?';
+  }
+
+  // Reads what comes within `ms` milliseconds, or once the program has ended, what
+  // it left; false when nothing came.
+  bool read_some(int ms) {
+    return pty_io::read_while_running(master_, ms, output_, [this] { return ended(); }, drained_) != 0;
+  }
 
   // The program with the terminal as standard input and error, `output` as standard
   // output, in the environment the options give.
@@ -290,7 +324,8 @@ class PlainTerminal {
     ::_exit(0);
   }
 
-  // The next word from the shell, within 10 s, reading the terminal meanwhile.
+  // The next word from the shell, within 10 s, reading the terminal meanwhile; false
+  // at once when the shell has no more to say.
   bool read_state(int& value) {
     for (int i = 0; i < 1000; ++i) {
       pollfd p{states_, POLLIN, 0};
@@ -300,20 +335,17 @@ class PlainTerminal {
     return false;
   }
 
-  // Waits, for at most 10 s, until the process sleeps: for velmina, after its prompt,
-  // that is in its read. Without /proc to ask, it is given a moment.
-  static bool wait_until_asleep(pid_t pid) {
-    const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
-    for (int i = 0; i < 1000; ++i) {
-      std::ifstream file(stat);
-      std::string line;
-      if (!std::getline(file, line)) {
+  // Waits, for at most 10 s, until the job sleeps: for velmina, after its prompt,
+  // that is in its read; false when it has ended (or stopped, its shell ended).
+  // Without /proc to ask, it is given a moment.
+  bool wait_until_asleep() {
+    for (int i = 0; i < 1000 && !ended(); ++i) {
+      const char state = job_state();
+      if (state == '?') {
         std::this_thread::sleep_for(200ms);
         return true;
       }
-      // pid (name) state ...
-      const std::size_t end = line.rfind(')');
-      if (end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'S') return true;
+      if (state == 'S') return true;
       std::this_thread::sleep_for(10ms);
     }
     return false;
@@ -326,7 +358,11 @@ class PlainTerminal {
   int commands_ = -1;  // to the job's shell
   pid_t child_ = -1;   // the program, or the shell of its job
   pid_t job_ = -1;     // the program run as a job
-  bool ended_ = false;
+  bool ended_ = false;  // the program (or the job's shell) has ended, its status in status_
+  int status_ = 0;
+  bool job_ended_ = false;  // the job has ended, its shell not yet
+  bool drained_ = false;    // the terminal read to the end after the program's end
+  bool piped_drained_ = false;
   std::string output_;
   std::size_t seen_ = 0;
   std::string piped_;  // read from the redirected standard output so far

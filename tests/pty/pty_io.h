@@ -1,11 +1,12 @@
 // tests/pty/pty_io.h: the test's side of a pseudo-terminal, shared by the
 // pseudo-terminal tests: opening it, reading what the program writes and waiting
-// for a text in it.
+// for a text in it, no longer than the program runs.
 #pragma once
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -32,6 +33,28 @@ inline std::size_t read_ready(int master, int ms, std::string& output) {
   if (n <= 0) return 0;
   output.append(buffer, static_cast<std::size_t>(n));
   return static_cast<std::size_t>(n);
+}
+
+// Appends what `fd` gives within `ms` milliseconds to `output`, as read_ready does,
+// but asks `ended()` every 20 ms: once the program has ended, only what it left
+// comes, the first read waiting 50 ms for it (a pseudo-terminal hands the last bytes
+// on a moment after the writer is gone) and, once one came back empty (`drained`),
+// none waiting at all. The number of bytes.
+template <class Ended>
+std::size_t read_while_running(int fd, int ms, std::string& output, Ended ended, bool& drained) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    if (ended()) {
+      const std::size_t n = read_ready(fd, drained ? 0 : 50, output);
+      if (n == 0) drained = true;
+      return n;
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const int slice = static_cast<int>(std::min<long long>(std::max<long long>(left.count(), 0), 20));
+    const std::size_t n = read_ready(fd, slice, output);
+    if (n != 0 || left.count() <= 0) return n;
+  }
 }
 
 // Calls `read_some(ms)` (true when output came) until `text` appears in `output`

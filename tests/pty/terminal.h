@@ -1,7 +1,8 @@
 // tests/pty/terminal.h: velmora on a pseudo-terminal whose other side is the test,
 // run as a shell runs a foreground job; shared by the pseudo-terminal tests. The
 // program sees TERM=xterm-256color, whatever the test's own environment says, so
-// that it talks to the terminal in escape sequences.
+// that it talks to the terminal in escape sequences. Every wait gives up as soon as
+// the program has ended, with what it wrote.
 #pragma once
 #include <fcntl.h>
 #include <poll.h>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -40,6 +42,13 @@ inline std::string result_line(long n) {
 inline bool is_raw(const termios& mode) {
   return (mode.c_lflag & (ECHO | ICANON | ISIG | IEXTEN)) == 0 && (mode.c_oflag & OPOST) == 0 &&
          (mode.c_iflag & (ICRNL | IXON)) == 0 && mode.c_cc[VMIN] == 1 && mode.c_cc[VTIME] == 0;
+}
+
+// "exit status 1", "killed by signal 9": a wait status as the failures say it.
+inline std::string describe_status(int status) {
+  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+  return "wait status " + std::to_string(status);
 }
 
 // The whole mode: flags, line discipline, every control character and the speeds.
@@ -94,7 +103,11 @@ class Terminal {
     ::close(commands[0]);
     states_ = states[0];
     commands_ = commands[1];
-    if (!read_state(child_)) child_ = -1;
+    // The leader's first word is the program's pid.
+    for (int i = 0; i < 1000 && child_ < 0 && !states_closed_; ++i) {
+      take_states();
+      if (child_ < 0) receive(10);
+    }
   }
   ~Terminal() {
     if (child_ > 0 && !ended_) ::kill(child_, SIGKILL);
@@ -138,6 +151,7 @@ class Terminal {
       return output_.substr(from, seen_ - from);
     }
     ADD_FAILURE() << "waited in vain for " << testing::PrintToString(std::string(text))
+                  << (ended_ ? "; the program ended (" + describe_status(exit_status_) + ")" : "")
                   << "; after the last match came " << testing::PrintToString(output_.substr(seen_));
     return {};
   }
@@ -153,7 +167,6 @@ class Terminal {
     int status = 0;
     while (read_state(status)) {
       if (WIFEXITED(status) || WIFSIGNALED(status)) {
-        ended_ = true;
         while (read_some(0)) {
         }
         return status;
@@ -173,10 +186,13 @@ class Terminal {
     return false;
   }
 
-  // Polls the terminal's mode until `raw` holds, for at most 10 s.
-  bool wait_mode(bool raw) const {
+  // Polls the terminal's mode until `raw` holds, for at most 10 s or until the
+  // program has ended (its last mode is then the one it left).
+  bool wait_mode(bool raw) {
     for (int i = 0; i < 1000; ++i) {
+      const bool over = program_ended();
       if (is_raw(mode()) == raw) return true;
+      if (over) return false;
       std::this_thread::sleep_for(10ms);
     }
     return false;
@@ -187,11 +203,15 @@ class Terminal {
   // stop signal only while it waits for keys: sent after this, the signal finds
   // the output of every key sent already written.
   void settle() {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 100 && !program_ended(); ++i) {
       const bool waiting = waits_for_keys();
       if (!read_some(100) && waiting) return;
     }
-    ADD_FAILURE() << "the program never came to wait for keys";
+    while (read_some(0)) {
+    }
+    ADD_FAILURE() << "the program never came to wait for keys"
+                  << (ended_ ? "; it ended (" + describe_status(exit_status_) + ")" : "")
+                  << "; after the last match came " << testing::PrintToString(output_.substr(seen_));
   }
 
   // Reads what comes within `ms` milliseconds; false when nothing came.
@@ -275,14 +295,47 @@ class Terminal {
     ::_exit(0);
   }
 
-  // The next word from the leader, within 10 s, reading velmora's output meanwhile.
+  // The next state from the leader, within 10 s, reading velmora's output meanwhile;
+  // false at once when the leader has no more to say.
   bool read_state(int& value) {
     for (int i = 0; i < 1000; ++i) {
-      pollfd p{states_, POLLIN, 0};
-      if (::poll(&p, 1, 0) > 0) return ::read(states_, &value, sizeof value) == sizeof value;
-      read_some(10);
+      take_states();
+      if (!states_pending_.empty()) {
+        value = states_pending_.front();
+        states_pending_.pop_front();
+        return true;
+      }
+      if (states_closed_) return false;
+      receive(10);
     }
     return false;
+  }
+
+  // Takes what the leader has written so far, without waiting: the pid first, then
+  // the states, kept in order for read_state; notes the program's end among them.
+  void take_states() {
+    pollfd p{states_, POLLIN, 0};
+    while (!states_closed_ && ::poll(&p, 1, 0) > 0) {
+      int word = 0;
+      if (::read(states_, &word, sizeof word) != sizeof word) {
+        states_closed_ = true;  // the leader is gone: no more states come
+        break;
+      }
+      if (child_ < 0) {
+        child_ = word;
+        continue;
+      }
+      states_pending_.push_back(word);
+      if (WIFEXITED(word) || WIFSIGNALED(word)) {
+        ended_ = true;
+        exit_status_ = word;
+      }
+    }
+  }
+
+  bool program_ended() {
+    take_states();
+    return ended_ || states_closed_;
   }
 
   // No key sent is left unread on the terminal, and the program sleeps.
@@ -299,7 +352,17 @@ class Terminal {
     return n > 0 && end != nullptr && end[1] == ' ' && end[2] == 'S';
   }
 
+  // Reads what comes within `ms` milliseconds, or once the program has ended, what
+  // it left; false when nothing came.
   bool read_some(int ms) {
+    const std::size_t n =
+        pty_io::read_while_running(master_, ms, output_, [this] { return program_ended(); }, drained_);
+    if (n != 0 && on_output_) on_output_(std::string_view(output_).substr(output_.size() - n));
+    return n != 0;
+  }
+
+  // Reads what comes within `ms` milliseconds, whatever the program's state.
+  bool receive(int ms) {
     const std::size_t n = pty_io::read_ready(master_, ms, output_);
     if (n != 0 && on_output_) on_output_(std::string_view(output_).substr(output_.size() - n));
     return n != 0;
@@ -313,7 +376,11 @@ class Terminal {
   pid_t leader_ = -1;
   pid_t child_ = -1;
   int stop_signal_ = 0;
-  bool ended_ = false;
+  std::deque<int> states_pending_;  ///< states taken from the leader, not yet read
+  bool states_closed_ = false;      ///< the leader has ended
+  bool ended_ = false;              ///< the program's end is among the states taken
+  int exit_status_ = 0;
+  bool drained_ = false;  ///< read to the end after the program's end
   termios initial_{};
   std::string output_;
   std::size_t seen_ = 0;

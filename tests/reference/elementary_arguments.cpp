@@ -27,6 +27,9 @@ constexpr double last_calculator_multiple = 85445659;
 // 7.69e9 degrees is about 2^27 radians.
 constexpr double largest_degrees = 7.69e9;
 
+// The draws below come one after another, never two as the arguments or operands of
+// one call or operator, whose order each compiler chooses: the reference table made
+// from them is then the same from every compiler.
 u64 below(Random& rng, u64 n) { return rng() % n; }
 double uniform(Random& rng) { return static_cast<double>(rng() >> 11) * 0x1p-53; }
 double uniform(Random& rng, double lo, double hi) { return lo + (hi - lo) * uniform(rng); }
@@ -164,7 +167,8 @@ Arguments trig_right_angles(Random& rng) {
   if (chance(rng, 30)) {
     degrees = degrees == 0 ? double_of(spread(rng, 62)) : near(rng, degrees, 30);
   } else if (chance(rng, 40)) {
-    degrees += signed_randomly(rng, std::ldexp(uniform(rng), -static_cast<int>(below(rng, 60))));
+    const int shift = static_cast<int>(below(rng, 60));
+    degrees += signed_randomly(rng, std::ldexp(uniform(rng), -shift));
   }
   return {to_radians(signed_randomly(rng, degrees)), 0};
 }
@@ -337,8 +341,9 @@ Arguments pow_near_one(Random& rng) {
 Arguments pow_range_edges(Random& rng) {
   const double y = signed_randomly(rng, exp2_uniform(rng, -1, 11));
   const double targets[] = {1024, -1022, -1074, -1075, uniform(rng, -1075, -1022)};
-  const double target = targets[below(rng, std::size(targets))] +
-                        std::ldexp(uniform(rng, -1, 1), -static_cast<int>(below(rng, 21)));
+  const u64 index = below(rng, std::size(targets));
+  const int shift = static_cast<int>(below(rng, 21));
+  const double target = targets[index] + std::ldexp(uniform(rng, -1, 1), -shift);
   return {std::exp2(target / y), y};
 }
 // pow(z^a 2^(a k), b / a) = z^b 2^(b k): exact when z^b has at most 53 bits,
