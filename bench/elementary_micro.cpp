@@ -39,17 +39,14 @@ Arguments make_arguments(Range range) {
   for (double& x : out) {
     switch (range) {
       case Range::radians: {
-        const double degrees =
-            either_sign(rng, std::pow(10.0, uniform(rng, -2, std::log10(7.69e9))));
+        const double degrees = either_sign(rng, std::pow(10.0, uniform(rng, -2, std::log10(7.69e9))));
         x = calc::numeric::extended_degrees_to_radians(degrees).value;
         break;
       }
       case Range::unit: x = uniform(rng, -1, 1); break;
       case Range::atan: x = either_sign(rng, std::pow(10.0, uniform(rng, -5, 10))); break;
       case Range::exp: x = uniform(rng, -745, 710); break;
-      case Range::log:
-        x = std::ldexp(uniform(rng, 1, 2), static_cast<int>(rng() % 2046) - 1022);
-        break;
+      case Range::log: x = std::ldexp(uniform(rng, 1, 2), static_cast<int>(rng() % 2046) - 1022); break;
       case Range::pow_base: x = std::pow(10.0, uniform(rng, -3, 3)); break;
       case Range::pow_exponent: x = uniform(rng, -20, 20); break;
     }
@@ -94,6 +91,7 @@ struct Row {
   Range range;
 };
 
+// clang-format off
 constexpr Row rows[] = {
     {"sin", elementary::sin, libc_sin, Range::radians},
     {"cos", elementary::cos, libc_cos, Range::radians},
@@ -105,6 +103,7 @@ constexpr Row rows[] = {
     {"log", elementary::log, libc_log, Range::log},
     {"log10", elementary::log10, libc_log10, Range::log},
 };
+// clang-format on
 
 constexpr int range_count = 7;
 Arguments tables[range_count];
@@ -117,8 +116,7 @@ int main(int argc, char** argv) {
   for (const Row& row : rows) {
     for (const bool mine : {true, false}) {
       const std::string name = std::string(mine ? "ours/" : "libc/") + row.name;
-      benchmark::RegisterBenchmark(name.c_str(), one_argument, mine ? row.ours : row.theirs,
-                                   table(row.range))
+      benchmark::RegisterBenchmark(name.c_str(), one_argument, mine ? row.ours : row.theirs, table(row.range))
           ->Repetitions(repetitions)
           ->ReportAggregatesOnly(true);
     }

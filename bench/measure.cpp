@@ -64,7 +64,6 @@ int main(int argc, char** argv) {
   }
   std::sort(seconds.begin(), seconds.end());
   std::sort(cpu_seconds.begin(), cpu_seconds.end());
-  std::printf("%.4f %ld %.4f\n", seconds[seconds.size() / 2], peak_kib,
-              cpu_seconds[cpu_seconds.size() / 2]);
+  std::printf("%.4f %ld %.4f\n", seconds[seconds.size() / 2], peak_kib, cpu_seconds[cpu_seconds.size() / 2]);
   return 0;
 }

@@ -4,13 +4,13 @@
 #include <array>
 #include <cstddef>
 
+#include "core/state.h"
 #include "expr/evaluator.h"
 #include "expr/variables.h"
 #include "numeric/display.h"
 #include "numeric/extended.h"
 #include "numeric/round15.h"
 #include "platform/output.h"
-#include "core/state.h"
 
 namespace {
 
@@ -55,10 +55,10 @@ BENCHMARK(BM_PrintResult);
 
 // Operands of every kind of alignment and rounding; cycled so that no result is
 // known in advance.
-constexpr std::array<double, 8> lefts = {123456.789, 0.1, 3.0e-300, 98395.229, 1.0 / 3.0,
-                                         7.25, 2.0e300, 36609.311};
-constexpr std::array<double, 8> rights = {0.000123, 79555.91, 2389.68, 7.98572e-6, 375.99,
-                                          1.0e-20, 4.5e7, 1.0 / 7.0};
+constexpr std::array<double, 8> lefts = {123456.789, 0.1,  3.0e-300, 98395.229,
+                                         1.0 / 3.0,  7.25, 2.0e300,  36609.311};
+constexpr std::array<double, 8> rights = {0.000123, 79555.91, 2389.68, 7.98572e-6,
+                                          375.99,   1.0e-20,  4.5e7,   1.0 / 7.0};
 
 // The integer 64-bit-mantissa steps, one row per operation.
 template <calc::numeric::Rounded (*step)(double, double)>

@@ -44,8 +44,7 @@ struct TableMatch {
 
 /// Binary search over rows sorted by name for the row whose name begins text.
 template <typename Handler>
-constexpr TableMatch lookup_prefix(std::span<const CommandEntry<Handler>> rows,
-                                   std::string_view text) {
+constexpr TableMatch lookup_prefix(std::span<const CommandEntry<Handler>> rows, std::string_view text) {
   int low = 0;
   int high = static_cast<int>(rows.size()) - 1;
   while (low <= high) {

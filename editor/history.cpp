@@ -49,8 +49,7 @@ void move_to_front(int position) {
 }
 
 const char* slot_text(int position) {
-  return history_slots[static_cast<std::size_t>(history_order[static_cast<std::size_t>(position)])]
-      .data();
+  return history_slots[static_cast<std::size_t>(history_order[static_cast<std::size_t>(position)])].data();
 }
 
 }  // namespace
@@ -72,9 +71,9 @@ const char* history_add(const char* line) {
   // holds the empty text, which never equals the line.
   for (std::size_t slot = 0; slot < history_slots.size(); ++slot) {
     if (slot_keys[slot] == key && std::strcmp(history_slots[slot].data(), line) == 0) {
-      const auto position = std::find(history_order.begin(), history_order.end(),
-                                      static_cast<std::int16_t>(slot)) -
-                            history_order.begin();
+      const auto position =
+          std::find(history_order.begin(), history_order.end(), static_cast<std::int16_t>(slot)) -
+          history_order.begin();
       move_to_front(static_cast<int>(position));
       return nullptr;
     }

@@ -40,8 +40,8 @@ enum class Recall : std::int8_t { edited = 0, fresh = 1, browsing = 2 };
 struct LineState {
   char* text = nullptr;  // the line buffer's text: `length` characters, then a NUL
   int length = 0;
-  int limit = 0;   // the most characters the line takes
-  int cursor = 0;  // the index the next character goes in at
+  int limit = 0;         // the most characters the line takes
+  int cursor = 0;        // the index the next character goes in at
   int start_column = 0;  // the cell of index 0
   int start_row = 0;
   Recall recall = Recall::fresh;
@@ -419,8 +419,7 @@ void edit_clear(LineState& s) {
 
 void edit_recall(LineState& s, bool older) {
   switch (s.recall) {
-    case Recall::edited:
-      return;
+    case Recall::edited: return;
     case Recall::fresh:
       s.recall_index = 1;
       s.recall = Recall::browsing;
@@ -517,46 +516,22 @@ void edit_start(LineState& s, LineBuffer& line) {
 // The one switch from key to action.
 Feed edit_feed(LineState& s, std::uint16_t key) {
   switch (key) {
-    case platform::key_enter:
-      return Feed::done;
-    case platform::key_resized:
-      edit_resized(s);
-      break;
-    case platform::key_continued:
-      edit_continued(s);
-      break;
-    case platform::key_left:
-      edit_move_left(s);
-      break;
-    case platform::key_right:
-      edit_move_right(s);
-      break;
-    case platform::key_home:
-      edit_move_home(s);
-      break;
-    case platform::key_end:
-      edit_move_end(s);
-      break;
-    case platform::key_backspace:
-      edit_backspace(s);
-      break;
-    case platform::key_delete:
-      edit_delete(s);
-      break;
-    case platform::key_escape:
-      edit_clear(s);
-      break;
-    case platform::key_tab:
-      edit_insert_text(s, "ANS");
-      break;
+    case platform::key_enter: return Feed::done;
+    case platform::key_resized: edit_resized(s); break;
+    case platform::key_continued: edit_continued(s); break;
+    case platform::key_left: edit_move_left(s); break;
+    case platform::key_right: edit_move_right(s); break;
+    case platform::key_home: edit_move_home(s); break;
+    case platform::key_end: edit_move_end(s); break;
+    case platform::key_backspace: edit_backspace(s); break;
+    case platform::key_delete: edit_delete(s); break;
+    case platform::key_escape: edit_clear(s); break;
+    case platform::key_tab: edit_insert_text(s, "ANS"); break;
     case platform::key_up:
-    case platform::key_down:
-      edit_recall(s, key == platform::key_up);
-      break;
+    case platform::key_down: edit_recall(s, key == platform::key_up); break;
     case platform::key_insert:
     case platform::key_page_up:
-    case platform::key_page_down:
-      break;  // no overwrite mode, no paging
+    case platform::key_page_down: break;  // no overwrite mode, no paging
     default:
       if (key >= 0x20 && key <= 0x7E) edit_type(s, static_cast<char>(key));
       break;  // every other key and character does nothing

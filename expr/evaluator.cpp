@@ -70,8 +70,7 @@ double parse_primary() {
       next_token();
       return v;
     }
-    case token_end:
-      return 0.0;  // an empty text, or an operand missing at the end
+    case token_end: return 0.0;  // an empty text, or an operand missing at the end
     case '(': {
       if (!take_operand_token()) return 0.0;
       const double v = parse_or();
@@ -107,8 +106,7 @@ double parse_unary() {
       if (!take_operand_token()) return 0.0;
       return parse_unary();
     }
-    default:
-      return parse_primary();
+    default: return parse_primary();
   }
 }
 

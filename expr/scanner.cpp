@@ -119,8 +119,7 @@ std::size_t scan_decimal(std::size_t p) {
   if (bad) {
     status = status_syntax;
     token_value = 0.0;
-  } else if (!exponent && digits <= max_mantissa_digits && mantissa < mantissa_limit &&
-             decimals <= 22) {
+  } else if (!exponent && digits <= max_mantissa_digits && mantissa < mantissa_limit && decimals <= 22) {
     token_value = numeric::nearest_double(mantissa, -static_cast<int>(decimals));
   } else {
     token_value = converted_value(p, q);
@@ -135,8 +134,8 @@ std::size_t scan_hexadecimal(std::size_t p) {
   std::uint64_t bits = 0;
   while (is(char_at(q), class_hex)) {
     const char c = char_at(q);
-    const unsigned digit = is(c, class_digit) ? static_cast<unsigned>(c - '0')
-                                              : static_cast<unsigned>((c | 0x20) - 'a' + 10);
+    const unsigned digit =
+        is(c, class_digit) ? static_cast<unsigned>(c - '0') : static_cast<unsigned>((c | 0x20) - 'a' + 10);
     bits = (bits << 4) | digit;  // only the last 16 digits survive; longer is an error
     ++q;
   }
@@ -155,9 +154,8 @@ std::size_t scan_hexadecimal(std::size_t p) {
     status = status_syntax;
   } else {
     const auto word = static_cast<std::uint32_t>(bits);
-    token_value = (int_mode & int_mode_signed) != 0
-                      ? static_cast<double>(static_cast<std::int32_t>(word))
-                      : static_cast<double>(word);
+    token_value = (int_mode & int_mode_signed) != 0 ? static_cast<double>(static_cast<std::int32_t>(word))
+                                                    : static_cast<double>(word);
   }
   return q;
 }

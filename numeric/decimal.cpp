@@ -76,8 +76,8 @@ Wide divide(Wide n, u64 divisor) {
   const u64 rest = n.high % divisor;
   const int shift = std::countl_zero(divisor);
   u64 remainder = 0;
-  const u64 low = divide_wide((rest << shift) | (n.low >> (64 - shift)), n.low << shift,
-                              divisor << shift, remainder);
+  const u64 low =
+      divide_wide((rest << shift) | (n.low >> (64 - shift)), n.low << shift, divisor << shift, remainder);
   return {high, low};
 }
 
@@ -211,9 +211,9 @@ LeadingDigits leading_exact(std::uint64_t m, int e, int count) {
   return {digits, exponent};
 }
 
-constexpr std::array<double, 23> exact_tens = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::array<double, 23> exact_tens = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // 1.79769313486231e308 is the largest 15-digit number up to the largest double.
 constexpr std::uint64_t largest_digits = 179769313486231;

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/state.h"
 #include "numeric/decimal.h"
 #include "numeric/round15.h"
 #include "platform/output.h"
-#include "core/state.h"
 
 namespace calc::numeric {
 namespace {
@@ -22,8 +22,8 @@ constexpr int field_width = 22;
 constexpr int precision = 12;
 constexpr std::uint64_t precision_limit = 1000000000000;  // 10^12
 
-constexpr double signed_upper = 2147483648.0;   // 2^31
-constexpr double signed_lower = -2147483649.0;  // -(2^31 + 1)
+constexpr double signed_upper = 2147483648.0;    // 2^31
+constexpr double signed_lower = -2147483649.0;   // -(2^31 + 1)
 constexpr double unsigned_upper = 4294967296.0;  // 2^32
 
 // An empty piece (no tail) may have no data pointer at all, which memcpy must not be
@@ -56,8 +56,7 @@ std::size_t format_field(double x, const LeadingDigits* digits_given, char* out)
   if (x == 0.0) {
     *p++ = '0';  // never "-0"
   } else {
-    const LeadingDigits lead =
-        digits_given != nullptr ? *digits_given : leading_digits(x, precision + 1);
+    const LeadingDigits lead = digits_given != nullptr ? *digits_given : leading_digits(x, precision + 1);
     std::uint64_t q = lead.digits / 10;
     int exponent = lead.exponent;
     if (lead.digits % 10 >= 5 && ++q == precision_limit) {  // 999999999999.5 -> 1E+12

@@ -95,7 +95,7 @@ inline DoubleDouble dd_mul(DoubleDouble a, double b) {
 /// a / b: relative error below 15u^2 (one correction step of the quotient).
 inline DoubleDouble dd_div(DoubleDouble a, DoubleDouble b) {
   const double q = a.hi / b.hi;
-  const DoubleDouble p = dd_mul(b, q);           // q * b
+  const DoubleDouble p = dd_mul(b, q);             // q * b
   const double r = ((a.hi - p.hi) - p.lo + a.lo);  // a - q * b, leading part exact
   return fast_two_sum(q, r / b.hi);
 }

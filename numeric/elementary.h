@@ -9,8 +9,8 @@
 // made quiet (pow with two: x's); a NaN the function makes itself (sin of an
 // infinity, log of a negative number, a negative base with a fractional exponent)
 // is the positive quiet NaN 0x7FF8000000000000 on every CPU. pow(x, +-0) and
-// pow(1, y) are 1 for every x and y, NaNs of either kind included, as Annex F has it. A result beyond the largest double
-// is an infinity; one too small for a subnormal is a zero of the right sign.
+// pow(1, y) are 1 for every x and y, NaNs of either kind included, as Annex F has it. A result beyond the
+// largest double is an infinity; one too small for a subnormal is a zero of the right sign.
 #pragma once
 
 namespace calc::numeric::elementary {

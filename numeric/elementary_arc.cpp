@@ -142,7 +142,6 @@ inline DoubleDouble half_complement_root(double a) {
   return {y, residual * (y * half_inverse)};
 }
 
-
 // --- the accurate path -------------------------------------------------------------
 
 // atan(y) for a ball y with |y| <= 1 (a little more is harmless).

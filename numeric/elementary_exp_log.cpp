@@ -64,7 +64,8 @@ mp::Ball log_ball(double x, int words) {
   // below 2^-50, and log(1 + w) = w - w^2/2 + w^3/3 - ... converges fast.
   const double y = log_estimate(x);
   const mp::Ball one = mp::ball(1.0, words);
-  const mp::Ball w = mp::subtract(mp::multiply(mp::ball(x, words), exp_ball(mp::ball(-y, words), words)), one);
+  const mp::Ball w =
+      mp::subtract(mp::multiply(mp::ball(x, words), exp_ball(mp::ball(-y, words), words)), one);
   // |log x| >= 2^-54 for x != 1, so terms below 2^-(64 words + 80) do not matter
   // at the result's last bit. The rest after w^n / n is at most |w|^(n+1) / (1 - |w|),
   // below |w^n| itself.
@@ -216,9 +217,8 @@ using namespace exp_log;
 
 [[gnu::noinline]] double log10(double x) {
   if (x == 1.0) return 0.0;
-  return mp::round_accurately([x](int words) {
-    return mp::divide(log_ball(x, words), mp::ball_constant(ln10_constant, words));
-  });
+  return mp::round_accurately(
+      [x](int words) { return mp::divide(log_ball(x, words), mp::ball_constant(ln10_constant, words)); });
 }
 
 }  // namespace elementary::accurate

@@ -47,8 +47,8 @@ Dyadic dyadic_of(double x) {
 int integer_kind(double y) {
   const u64 bits = to_bits(y) & ~sign_bit;
   const auto biased = static_cast<int>(bits >> 52);
-  if (biased > 1075) return 2;  // |y| >= 2^53 (or infinite: not odd)
-  if (biased < 1023) return 0;  // 0 < |y| < 1
+  if (biased > 1075) return 2;              // |y| >= 2^53 (or infinite: not odd)
+  if (biased < 1023) return 0;              // 0 < |y| < 1
   const int fraction_bits = 1075 - biased;  // 0..52 bits below the units
   const u64 significand = (bits & fraction_mask) | (u64{1} << 52);
   if ((significand & ((u64{1} << fraction_bits) - 1)) != 0) return 0;
@@ -143,9 +143,8 @@ double pow_balls(double x, double y) {
   const double t = y * log_estimate(x);
   if (t > 710.0) return infinity;
   if (t < -746.0) return 0.0;
-  return mp::round_accurately([x, y](int words) {
-    return exp_ball(mp::multiply(log_ball(x, words), mp::ball(y, words)), words);
-  });
+  return mp::round_accurately(
+      [x, y](int words) { return exp_ball(mp::multiply(log_ball(x, words), mp::ball(y, words)), words); });
 }
 
 [[gnu::noinline]] double pow_slow(double x, double y) {

@@ -70,7 +70,7 @@ double not_finite(u64 bits) {
 // accuracy, and the integer reduction (2^-102 relative) takes over, as it does
 // from 2^27 up.
 struct Reduced {
-  double a;        // |z| = a + b
+  double a;  // |z| = a + b
   double b;
   u64 z_negative;  // 1 when z < 0
   int k;           // mod 4 only
@@ -177,8 +177,8 @@ struct Value {
   const double bh = row[2];
   const double bl = row[3];
   const DoubleDouble h = fast_two_sum(ah, bh * o.th_head);
-  const double low = ((h.lo + bh * o.th_tail) + (al + (bl * o.t1 + bh * o.tl))) +
-                     ((bh + bl) * o.ps + (ah + al) * o.pc);
+  const double low =
+      ((h.lo + bh * o.th_tail) + (al + (bl * o.t1 + bh * o.tl))) + ((bh + bl) * o.ps + (ah + al) * o.pc);
   const DoubleDouble v = fast_two_sum(h.hi, low);
   return {v, 0x1.1p-69 * std::fabs(ah) + 0x1.1p-70 * std::fabs(v.hi)};
 }
@@ -263,10 +263,22 @@ void sin_cos_of(double x, int words, Ball& s, Ball& c) {
   Ball sz, cz;
   sin_cos_ball(z, words, sz, cz);
   switch (k & 3) {
-    case 0: s = sz; c = cz; break;
-    case 1: s = cz; c = mp::negate(sz); break;
-    case 2: s = mp::negate(sz); c = mp::negate(cz); break;
-    default: s = mp::negate(cz); c = sz; break;
+    case 0:
+      s = sz;
+      c = cz;
+      break;
+    case 1:
+      s = cz;
+      c = mp::negate(sz);
+      break;
+    case 2:
+      s = mp::negate(sz);
+      c = mp::negate(cz);
+      break;
+    default:
+      s = mp::negate(cz);
+      c = sz;
+      break;
   }
 }
 

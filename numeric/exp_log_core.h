@@ -30,9 +30,7 @@ inline double power_of_two(int e) { return from_bits(static_cast<u64>(e + 1023) 
 
 /// x with the low `bits` bits of its representation cleared: truncated towards 0
 /// to 53 - bits significant bits (x normal).
-inline double clear_low_bits(double x, int bits) {
-  return from_bits(to_bits(x) & ~((u64{1} << bits) - 1));
-}
+inline double clear_low_bits(double x, int bits) { return from_bits(to_bits(x) & ~((u64{1} << bits) - 1)); }
 
 /// Adds 1.5 * 2^52 to round to an integer, 1.5 * 2^39 to round to a multiple of
 /// 2^-13; the integer (in units of the rounding) is then the difference of the bits.
@@ -115,8 +113,8 @@ inline LogResult log_fast(u64 bits, int e_adjust) {
   const double zl = z - zh;
   const double z2 = z * z;
   // p(z) = c3 + c4 z + ... + c9 z^6, by Estrin's scheme for a shorter chain.
-  const double p = (log_c3 + log_c4 * z) + z2 * (log_c5 + log_c6 * z) +
-                   (z2 * z2) * ((log_c7 + log_c8 * z) + z2 * log_c9);
+  const double p =
+      (log_c3 + log_c4 * z) + z2 * (log_c5 + log_c6 * z) + (z2 * z2) * ((log_c7 + log_c8 * z) + z2 * log_c9);
   const double tail = (z * z2) * p;
 
   const DoubleDouble s = fast_two_sum(big, z);

@@ -30,8 +30,8 @@ enum class Kind : std::uint8_t { zero, finite, infinite, nan };
 struct Extended {
   Kind kind;
   bool negative;
-  int exponent;      // finite: the value is significand * 2^exponent
-  u64 significand;   // finite: top bit set; NaN: top bit, quiet bit and payload
+  int exponent;     // finite: the value is significand * 2^exponent
+  u64 significand;  // finite: top bit set; NaN: top bit, quiet bit and payload
 };
 
 // The NaN an invalid operation gives: negative, quiet, no payload.
@@ -174,8 +174,7 @@ Extended multiply(const Extended& a, const Extended& b, unsigned& faults) {
     return {Kind::infinite, negative, 0, 0};
   }
   if (a.kind == Kind::zero || b.kind == Kind::zero) return {Kind::zero, negative, 0, 0};
-  return round_wide(negative, a.exponent + b.exponent, multiply_wide(a.significand, b.significand),
-                    false);
+  return round_wide(negative, a.exponent + b.exponent, multiply_wide(a.significand, b.significand), false);
 }
 
 Extended divide(const Extended& a, const Extended& b, unsigned& faults) {
@@ -205,8 +204,7 @@ Extended divide(const Extended& a, const Extended& b, unsigned& faults) {
     // n * 2^64 / d = 2^64 + q with q = (n - d) * 2^64 / d: 65 bits, the last one
     // is the rounding bit.
     const u64 q = divide_wide(n - d, 0, d, remainder);
-    return round_64(negative, a.exponent - b.exponent - 63, top_bit | (q >> 1), (q & 1) != 0,
-                    remainder != 0);
+    return round_64(negative, a.exponent - b.exponent - 63, top_bit | (q >> 1), (q & 1) != 0, remainder != 0);
   }
   // 64 bits of quotient; the rounding bit and the sticky part from the remainder.
   const u64 q = divide_wide(n, 0, d, remainder);
@@ -219,15 +217,13 @@ Extended divide(const Extended& a, const Extended& b, unsigned& faults) {
 Rounded to_double(const Extended& x, unsigned faults) {
   const u64 sign = x.negative ? top_bit : 0;
   switch (x.kind) {
-    case Kind::zero:
-      return {std::bit_cast<double>(sign), faults};
-    case Kind::infinite:
-      return {std::bit_cast<double>(sign | (u64{0x7FF} << 52)), faults};
+    case Kind::zero: return {std::bit_cast<double>(sign), faults};
+    case Kind::infinite: return {std::bit_cast<double>(sign | (u64{0x7FF} << 52)), faults};
     case Kind::nan:
-      return {std::bit_cast<double>(sign | (u64{0x7FF} << 52) | ((x.significand >> 11) & ((u64{1} << 52) - 1))),
-              faults};
-    case Kind::finite:
-      break;
+      return {
+          std::bit_cast<double>(sign | (u64{0x7FF} << 52) | ((x.significand >> 11) & ((u64{1} << 52) - 1))),
+          faults};
+    case Kind::finite: break;
   }
   const int exponent = x.exponent + 63;  // of the leading bit
   if (exponent > 1023) {

@@ -13,9 +13,9 @@ namespace calc::numeric {
 
 /// The fault conditions a step can raise. Underflow and inexact never count.
 enum ExtendedFault : unsigned {
-  fault_invalid = 1,           // inf - inf, 0 * inf, 0 / 0, inf / inf, a signalling NaN
-  fault_divide_by_zero = 2,    // a finite nonzero value divided by zero
-  fault_overflow = 4,          // the rounded result is beyond the largest double
+  fault_invalid = 1,         // inf - inf, 0 * inf, 0 / 0, inf / inf, a signalling NaN
+  fault_divide_by_zero = 2,  // a finite nonzero value divided by zero
+  fault_overflow = 4,        // the rounded result is beyond the largest double
 };
 
 /// A step's double and the faults it raised (0 when none).

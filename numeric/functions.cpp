@@ -122,6 +122,7 @@ double f_sgn(double x) { return x > 0.0 ? 1.0 : x < 0.0 ? -1.0 : 0.0; }
 
 double f_sqr(double x) { return x < 0.0 ? fail() : std::sqrt(x); }
 
+// clang-format off
 constexpr std::array<Function, function_count> rows = {{
     {{"ABS"}, 1, f_abs},
     {{"ACS"}, 2, f_acs},
@@ -138,6 +139,7 @@ constexpr std::array<Function, function_count> rows = {{
     {{"SQR"}, 13, f_sqr},
     {{"TAN"}, 14, f_tan},
 }};
+// clang-format on
 static_assert(table_is_well_formed(rows));
 
 }  // namespace

@@ -21,8 +21,8 @@ namespace {
 
 using Words = std::array<u64, max_words>;
 
-constexpr double up = 1.0 + 0x1p-50;    // a double result times this bounds it from above
-constexpr double down = 1.0 - 0x1p-50;  // and times this from below
+constexpr double up = 1.0 + 0x1p-50;        // a double result times this bounds it from above
+constexpr double down = 1.0 - 0x1p-50;      // and times this from below
 constexpr int huge_exponent = INT_MAX / 4;  // a radius 2^this stands for "unbounded"
 
 Radius normalised(double v, int e) {
@@ -163,9 +163,7 @@ Radius number_lower_magnitude(const Number& x) {
   return normalised(static_cast<double>(top >> 11), x.exponent + 64 * (x.words - 1) + 11);
 }
 
-Radius radius_div(Radius a, Radius lower_b) {
-  return radius_mul(a, radius_reciprocal_of_lower(lower_b));
-}
+Radius radius_div(Radius a, Radius lower_b) { return radius_mul(a, radius_reciprocal_of_lower(lower_b)); }
 
 Ball exact(const Number& x) { return {x, {0.0, 0}}; }
 
@@ -261,7 +259,8 @@ Number multiply_numbers(const Number& x, const Number& y, bool& dropped) {
   const bool shifted = (p[static_cast<std::size_t>(2 * n - 1)] >> 63) == 0;
   if (shifted) {
     for (int i = 2 * n - 1; i > 0; --i) {
-      p[static_cast<std::size_t>(i)] = (p[static_cast<std::size_t>(i)] << 1) | (p[static_cast<std::size_t>(i - 1)] >> 63);
+      p[static_cast<std::size_t>(i)] =
+          (p[static_cast<std::size_t>(i)] << 1) | (p[static_cast<std::size_t>(i - 1)] >> 63);
     }
     p[0] <<= 1;
     --r.exponent;
@@ -431,9 +430,9 @@ Ball subtract(const Ball& a, const Ball& b) { return add_signed(a, b, true); }
 
 Ball multiply(const Ball& a, const Ball& b) {
   // |ab - a'b'| <= |a'| rb + |b'| ra + ra rb for a in a' +- ra, b in b' +- rb.
-  Radius rad = radius_add(radius_add(radius_mul(number_magnitude(a.mid), b.rad),
-                                     radius_mul(number_magnitude(b.mid), a.rad)),
-                          radius_mul(a.rad, b.rad));
+  Radius rad = radius_add(
+      radius_add(radius_mul(number_magnitude(a.mid), b.rad), radius_mul(number_magnitude(b.mid), a.rad)),
+      radius_mul(a.rad, b.rad));
   if (is_zero(a.mid) || is_zero(b.mid)) {
     return {zero_number(a.mid.words, 0, a.mid.negative != b.mid.negative), rad};
   }

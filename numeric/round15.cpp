@@ -11,10 +11,12 @@
 namespace calc::numeric {
 namespace {
 
+// clang-format off
 constexpr std::array<std::uint64_t, 16> integer_tens = {
     1,          10,          100,          1000,          10000,          100000,
     1000000,    10000000,    100000000,    1000000000,    10000000000,    100000000000,
     1000000000000, 10000000000000, 100000000000000, 1000000000000000};
+// clang-format on
 
 }  // namespace
 

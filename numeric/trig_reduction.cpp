@@ -43,9 +43,7 @@ u64 window_word(int start) {
   const int position = start - 1 + 128;
   const int index = position / 64 - 2;
   const int offset = position % 64;
-  const auto word = [](int i) -> u64 {
-    return i >= 0 && i < two_over_pi_words ? two_over_pi_bits[i] : 0;
-  };
+  const auto word = [](int i) -> u64 { return i >= 0 && i < two_over_pi_words ? two_over_pi_bits[i] : 0; };
   const u64 first = word(index);
   if (offset == 0) return first;
   return (first << offset) | (word(index + 1) >> (64 - offset));
@@ -126,15 +124,13 @@ mp::Ball reduce_ball(double x, int words, int& quadrant) {
   g.negative = negative;
   for (int i = 0; i < words; ++i) {
     const int from = n - 1 - i;
-    g.word[static_cast<std::size_t>(words - 1 - i)] =
-        (p[from] << shift) | (p[from - 1] >> (64 - shift));
+    g.word[static_cast<std::size_t>(words - 1 - i)] = (p[from] << shift) | (p[from - 1] >> (64 - shift));
   }
   // The kept bits' lowest has weight 2^(128 - shift) in G, so 2^(130 - shift - 64n)
   // in g; what lies below it is under one such unit, and the omitted bits of 2/pi
   // under 2^53 units of G's last bit.
   g.exponent = 130 - shift - 64 * n;
-  const mp::Radius rad =
-      mp::radius_add(mp::radius_power(g.exponent), mp::radius_power(55 - 64 * n));
+  const mp::Radius rad = mp::radius_add(mp::radius_power(g.exponent), mp::radius_power(55 - 64 * n));
   const mp::Ball half_pi = mp::scale(mp::ball_constant(pi_constant, words), -1);
   return mp::multiply(mp::Ball{g, rad}, half_pi);
 }

@@ -36,7 +36,7 @@ bool continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 std::size_t utf8_text_length(const unsigned char* text, std::size_t left) {
   const unsigned b = text[0];
   std::size_t length = 0;
-  unsigned low = 0x80;   // the range of the second byte
+  unsigned low = 0x80;  // the range of the second byte
   unsigned high = 0xBF;
   if (b >= 0xC2 && b <= 0xDF) {
     length = 2;

@@ -30,8 +30,8 @@ int read_input(char* data, std::size_t size, std::size_t& count);
 
 /// What standard input and standard output are.
 struct InputKind {
-  bool terminal = false;        ///< standard input is a terminal
-  bool same_terminal = false;   ///< and standard output is that terminal too
+  bool terminal = false;       ///< standard input is a terminal
+  bool same_terminal = false;  ///< and standard output is that terminal too
 };
 InputKind input_kind();
 

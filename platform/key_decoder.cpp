@@ -46,13 +46,15 @@ void begin_character(KeyDecoder& d, unsigned char byte) {
   struct Lead {
     unsigned char first, last;  // the lead bytes
     std::uint8_t tail;
-    unsigned char low, high;    // the range of the first continuation byte
+    unsigned char low, high;  // the range of the first continuation byte
   };
+  // clang-format off
   static constexpr Lead leads[] = {
       {0xC2, 0xDF, 1, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0xA0, 0xBF}, {0xE1, 0xEC, 2, 0x80, 0xBF},
       {0xED, 0xED, 2, 0x80, 0x9F}, {0xEE, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF},
       {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
   };
+  // clang-format on
   for (const Lead& lead : leads) {
     if (byte >= lead.first && byte <= lead.last) {
       d.state = DecoderState::utf8_tail;
@@ -73,15 +75,11 @@ Decoded ground_byte(KeyDecoder& d, unsigned char byte) {
       d.size = 0;
       d.alt = false;
       return nothing();
-    case csi:
-      return csi_byte(d);
-    case '\r':
-      return key(key_enter);
-    case '\n':
-      return after_cr ? nothing() : key(key_enter);
+    case csi: return csi_byte(d);
+    case '\r': return key(key_enter);
+    case '\n': return after_cr ? nothing() : key(key_enter);
     case 0x7F:
-    case 0x08:
-      return key(key_backspace);
+    case 0x08: return key(key_backspace);
     default:
       if (d.utf8 && byte == c2) {
         d.state = DecoderState::utf8_c2;
@@ -147,13 +145,10 @@ Decoded sequence_byte(KeyDecoder& d, unsigned char byte) {
 
 Decoded key_decoder_feed(KeyDecoder& d, unsigned char byte) {
   switch (d.state) {
-    case DecoderState::ground:
-      return ground_byte(d, byte);
-    case DecoderState::escape:
-      return escape_byte(d, byte);
+    case DecoderState::ground: return ground_byte(d, byte);
+    case DecoderState::escape: return escape_byte(d, byte);
     case DecoderState::control:
-    case DecoderState::one_more:
-      return sequence_byte(d, byte);
+    case DecoderState::one_more: return sequence_byte(d, byte);
     case DecoderState::mouse:
       if (++d.size == mouse_report_size) d.state = DecoderState::ground;
       return nothing();

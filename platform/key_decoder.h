@@ -18,6 +18,7 @@ struct EscapeRow {
 };
 
 /// Every sequence that gives a key; any other sequence is read whole and ignored.
+// clang-format off
 inline constexpr std::array<EscapeRow, 20> escape_rows = {{
     {"[A", key_up},      {"OA", key_up},      {"[B", key_down},     {"OB", key_down},
     {"[C", key_right},   {"OC", key_right},   {"[D", key_left},     {"OD", key_left},
@@ -25,6 +26,7 @@ inline constexpr std::array<EscapeRow, 20> escape_rows = {{
     {"[F", key_end},     {"OF", key_end},     {"[4~", key_end},     {"[8~", key_end},
     {"[2~", key_insert}, {"[3~", key_delete}, {"[5~", key_page_up}, {"[6~", key_page_down},
 }};
+// clang-format on
 
 /// Where the decoder stands between bytes.
 enum class DecoderState : std::uint8_t {
@@ -39,15 +41,15 @@ enum class DecoderState : std::uint8_t {
 };
 
 struct KeyDecoder {
-  bool utf8 = false;              ///< the terminal's characters are UTF-8 (set by the caller)
+  bool utf8 = false;  ///< the terminal's characters are UTF-8 (set by the caller)
   DecoderState state = DecoderState::ground;
-  bool after_cr = false;          ///< the last key was a CR: a LF right after it is not a key
-  bool alt = false;               ///< the sequence began ESC ESC: an Alt key, which no row gives
-  std::array<char, 16> bytes{};   ///< the sequence so far, after ESC (as far as it fits)
-  std::size_t size = 0;           ///< bytes of the sequence read, also past the array
-  std::uint8_t tail = 0;          ///< continuation bytes the character still has
-  unsigned char tail_low = 0;     ///< the range the next continuation byte lies in: narrower
-  unsigned char tail_high = 0;    ///< than 80-BF after E0, ED, F0 and F4
+  bool after_cr = false;         ///< the last key was a CR: a LF right after it is not a key
+  bool alt = false;              ///< the sequence began ESC ESC: an Alt key, which no row gives
+  std::array<char, 16> bytes{};  ///< the sequence so far, after ESC (as far as it fits)
+  std::size_t size = 0;          ///< bytes of the sequence read, also past the array
+  std::uint8_t tail = 0;         ///< continuation bytes the character still has
+  unsigned char tail_low = 0;    ///< the range the next continuation byte lies in: narrower
+  unsigned char tail_high = 0;   ///< than 80-BF after E0, ED, F0 and F4
 };
 
 /// What one byte gave.
@@ -72,8 +74,8 @@ struct Decoded {
 /// of its own, given before the next byte is decoded. Without `utf8` every 0x9B is a CSI.
 /// A sequence gives the key of its row in escape_rows, or nothing at all, as every mouse
 /// report does: the legacy one above, and urxvt's ESC [ b ; x ; y M and the SGR
-/// ESC [ < b ; x ; y M (or m), which are control sequences. A control byte (or 0x7F, or a byte from 0x80) inside a sequence
-/// other than a mouse report cuts it off and is asked for again. ESC followed by a byte
+/// ESC [ < b ; x ; y M (or m), which are control sequences. A control byte (or 0x7F, or a byte from 0x80)
+/// inside a sequence other than a mouse report cuts it off and is asked for again. ESC followed by a byte
 /// that begins no sequence (a printable, DEL, TAB, another control, a byte of a
 /// character) is an Alt key: the two bytes give nothing. ESC ESC followed by a sequence
 /// is an Alt key too, and gives nothing. Every other byte, a byte of a UTF-8 character

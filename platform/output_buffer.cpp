@@ -41,7 +41,8 @@ namespace {
 }  // namespace
 
 void console_put(char c) {
-  if (used == buffer.size()) [[unlikely]] flush_full();
+  if (used == buffer.size()) [[unlikely]]
+    flush_full();
   buffer[used++] = c;
 }
 

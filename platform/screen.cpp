@@ -66,18 +66,18 @@ AppendBuffer pending;
 std::array<char, 1 << 16> input;  // bytes read: input_next to input_size not yet decoded
 std::size_t input_size = 0;
 std::size_t input_next = 0;
-std::u16string keys;        // key codes read and not yet given
+std::u16string keys;  // key codes read and not yet given
 std::size_t keys_next = 0;
 bool input_ended = false;
 KeyDecoder decoder;
-bool continued = false;     // a continue after a stop, to be given before the next key
-Cell line_start{};          // the line being edited, as screen_mark_line gave it
+bool continued = false;  // a continue after a stop, to be given before the next key
+Cell line_start{};       // the line being edited, as screen_mark_line gave it
 int line_length = -1;
-AppendBuffer leave;         // the bytes for terminal_set_leave, made anew after each write
-int unanswered = 0;         // cursor queries sent whose answers have not come
+AppendBuffer leave;  // the bytes for terminal_set_leave, made anew after each write
+int unanswered = 0;  // cursor queries sent whose answers have not come
 std::chrono::steady_clock::time_point last_query;
 Shape shape = Shape::unknown;
-LinePlace place;            // for the editor, after key_resized
+LinePlace place;                  // for the editor, after key_resized
 bool check_after_resize = false;  // a resize was drawn anew: ask whether the window stayed
 bool keys_before_resize = false;  // the keys already read go before the next resize
 
@@ -174,21 +174,13 @@ bool ask_cursor(Cell& cell) {
     if (input_ended || left.count() <= 0 || room == 0) return false;
     std::size_t count = 0;
     switch (terminal_read(static_cast<int>(left.count()), input.data() + input_size, room, count, keys)) {
-      case TerminalInput::bytes:
-        input_size += count;
-        break;
-      case TerminalInput::timeout:
-        return false;
-      case TerminalInput::continued:
-        continued = true;
-        break;
-      case TerminalInput::ended:
-        input_ended = true;
-        return false;
+      case TerminalInput::bytes: input_size += count; break;
+      case TerminalInput::timeout: return false;
+      case TerminalInput::continued: continued = true; break;
+      case TerminalInput::ended: input_ended = true; return false;
       case TerminalInput::keys:
       case TerminalInput::resized:
-      case TerminalInput::interrupted:
-        break;  // the size is read before the next key anyway
+      case TerminalInput::interrupted: break;  // the size is read before the next key anyway
     }
   }
   if (cell.column >= tty.columns) {
@@ -361,17 +353,12 @@ bool wait_for_input(std::uint16_t& key) {
         return true;
       }
       break;
-    case TerminalInput::continued:
-      continued = true;
-      break;
-    case TerminalInput::ended:
-      input_ended = true;
-      break;
+    case TerminalInput::continued: continued = true; break;
+    case TerminalInput::ended: input_ended = true; break;
     case TerminalInput::bytes:
     case TerminalInput::keys:
     case TerminalInput::resized:
-    case TerminalInput::interrupted:
-      break;
+    case TerminalInput::interrupted: break;
   }
   return false;
 }
@@ -430,7 +417,7 @@ void screen_open() {
   // A live screen keeps what the program wrote, so that a line can be drawn again.
   teletype_reset(tty, 80, 25, {0, 0}, /*keep_cells=*/kind.live_screen);
   // A virtual screen has no terminal that wraps: its bytes are the program's.
-  tty.wrap = !kind.live_screen            ? WrapBytes::none
+  tty.wrap = !kind.live_screen         ? WrapBytes::none
              : kind.console != nullptr ? WrapBytes::line_break
                                        : WrapBytes::deferred;
   tty.utf8 = kind.utf8;

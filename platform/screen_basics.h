@@ -52,8 +52,8 @@ inline constexpr std::uint16_t key_resized = 0xFE00;
 inline constexpr std::uint16_t key_continued = 0xFD00;
 // Extended keys and events have a low byte of 0, characters a high byte of 0: no
 // code is both, so the editor takes a code below 0x100 for a character.
-static_assert(((key_home | key_up | key_page_up | key_left | key_right | key_end | key_down |
-                key_page_down | key_insert | key_delete | key_resized | key_continued) &
+static_assert(((key_home | key_up | key_page_up | key_left | key_right | key_end | key_down | key_page_down |
+                key_insert | key_delete | key_resized | key_continued) &
                0xFF) == 0);
 
 /// A 16-bit word of the stand-in BIOS data area (segment 0040h). Offsets 0x80 and

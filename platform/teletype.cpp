@@ -32,7 +32,7 @@ const char* kept_row(const Teletype& tty, int row) {
   const std::int64_t count = row_count(tty, row);
   const std::size_t slot = slot_of(tty, count);
   return tty.row_tags[slot / static_cast<std::size_t>(tty.kept_columns)] == count ? tty.cells.data() + slot
-                                                                                   : nullptr;
+                                                                                  : nullptr;
 }
 
 // The kept characters of a screen row, to be written: a slot that held another row
@@ -123,11 +123,13 @@ bool is_wide(std::uint32_t cp) {
   struct Range {
     std::uint32_t first, last;
   };
+  // clang-format off
   static constexpr Range wide[] = {
       {0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF},
       {0x4E00, 0x9FFF}, {0xA000, 0xA4CF}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF},
       {0xFE30, 0xFE4F}, {0xFF00, 0xFF60}, {0xFFE0, 0xFFE6}, {0x20000, 0x3FFFD},
   };
+  // clang-format on
   for (const Range& r : wide) {
     if (cp >= r.first && cp <= r.last) return true;
   }
@@ -286,11 +288,8 @@ namespace {
         out.push('\b');
       }
       break;
-    case '\a':
-      out.push('\a');
-      break;
-    default:
-      break;  // nothing else may reach the terminal as a control
+    case '\a': out.push('\a'); break;
+    default: break;  // nothing else may reach the terminal as a control
   }
 }
 

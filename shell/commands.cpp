@@ -8,9 +8,7 @@
 
 namespace calc::shell {
 
-TableMatch lookup_command(std::string_view text) {
-  return lookup_prefix(variant_commands(), text);
-}
+TableMatch lookup_command(std::string_view text) { return lookup_prefix(variant_commands(), text); }
 
 int dispatch_command(std::string_view text) {
   // An assignment is recognised before any command word: "D=1" assigns to D.
@@ -34,15 +32,9 @@ void request_quit(std::string_view) { status = status_quit; }
 void set_hex_mode(std::string_view argument) {
   echo_ans = 1;
   switch (argument.empty() ? '\0' : argument.front()) {
-    case 'U':
-      int_mode = static_cast<std::int16_t>(int_mode & ~(int_mode_signed | int_mode_double));
-      break;
-    case 'S':
-      int_mode = static_cast<std::int16_t>((int_mode & ~int_mode_double) | int_mode_signed);
-      break;
-    case 'D':
-      int_mode = static_cast<std::int16_t>(int_mode | int_mode_double);
-      break;
+    case 'U': int_mode = static_cast<std::int16_t>(int_mode & ~(int_mode_signed | int_mode_double)); break;
+    case 'S': int_mode = static_cast<std::int16_t>((int_mode & ~int_mode_double) | int_mode_signed); break;
+    case 'D': int_mode = static_cast<std::int16_t>(int_mode | int_mode_double); break;
     default:
       status = status_syntax;
       echo_ans = 0;

@@ -18,13 +18,10 @@ namespace {
 // and there the stored 0x81 would be a control byte: "~" stands in for it.
 std::string_view wave_dash(platform::host::Charset charset) {
   switch (charset) {
-    case platform::host::Charset::shift_jis:
-      return "\x81\x60";
-    case platform::host::Charset::utf8:
-      return "\xEF\xBD\x9E";
+    case platform::host::Charset::shift_jis: return "\x81\x60";
+    case platform::host::Charset::utf8: return "\xEF\xBD\x9E";
     case platform::host::Charset::ascii:
-    case platform::host::Charset::other:
-      break;
+    case platform::host::Charset::other: break;
   }
   return "~";
 }
@@ -57,7 +54,8 @@ void show_usage() {
       "\n"
       "Type QUIT, EXIT or END to quit; the end of the input quits too.\n"
       "\n"
-      "See " + name + "(1).\n";
+      "See " +
+      name + "(1).\n";
   write_lines(text);
 }
 

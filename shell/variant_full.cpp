@@ -38,6 +38,7 @@ bool machine_is_compatible() {
   return platform::bios_data_word(0x80) == 0x001E && platform::bios_data_word(0x82) == 0x003E;
 }
 
+// clang-format off
 constexpr std::array<Command, 7> command_table = {{
     {{"DEG"}, 1, set_angle_degrees},
     {{"END"}, 2, request_quit},
@@ -47,13 +48,13 @@ constexpr std::array<Command, 7> command_table = {{
     {{"QUIT"}, 6, request_quit},
     {{"RAD"}, 7, set_angle_radians},
 }};
+// clang-format on
 static_assert(table_is_well_formed(command_table));
 
-constexpr VariantHelp help = {
-    "VELMORA.EXE ", "velmora", version_full, "             HIS,END,EXIT,QUIT\n",
-    "Calculate line by line, with a line editor and an eight-line history: each\n"
-    "line typed is a command or an expression, and each result is printed in\n"
-    "decimal and in hexadecimal.\n"};
+constexpr VariantHelp help = {"VELMORA.EXE ", "velmora", version_full, "             HIS,END,EXIT,QUIT\n",
+                              "Calculate line by line, with a line editor and an eight-line history: each\n"
+                              "line typed is a command or an expression, and each result is printed in\n"
+                              "decimal and in hexadecimal.\n"};
 
 }  // namespace
 

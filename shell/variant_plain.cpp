@@ -10,6 +10,7 @@
 namespace calc::shell {
 namespace {
 
+// clang-format off
 constexpr std::array<Command, 6> command_table = {{
     {{"DEG"}, 1, set_angle_degrees},
     {{"END"}, 2, request_quit},
@@ -18,12 +19,12 @@ constexpr std::array<Command, 6> command_table = {{
     {{"QUIT"}, 5, request_quit},
     {{"RAD"}, 6, set_angle_radians},
 }};
+// clang-format on
 static_assert(table_is_well_formed(command_table));
 
-constexpr VariantHelp help = {
-    "VELMINA.EXE ", "velmina", version_plain, "             END,EXIT,QUIT\n",
-    "Calculate line by line: each line read is a command or an expression, and\n"
-    "each result is printed in decimal and in hexadecimal.\n"};
+constexpr VariantHelp help = {"VELMINA.EXE ", "velmina", version_plain, "             END,EXIT,QUIT\n",
+                              "Calculate line by line: each line read is a command or an expression, and\n"
+                              "each result is printed in decimal and in hexadecimal.\n"};
 
 }  // namespace
 

@@ -137,8 +137,8 @@ InputKind input_kind() {
   if (kind.terminal && ::isatty(STDOUT_FILENO) == 1) {
     struct stat in {};
     struct stat out {};
-    kind.same_terminal = ::fstat(STDIN_FILENO, &in) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
-                         in.st_rdev == out.st_rdev;
+    kind.same_terminal =
+        ::fstat(STDIN_FILENO, &in) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 && in.st_rdev == out.st_rdev;
   }
   return kind;
 }

@@ -60,6 +60,7 @@ void restore_mode(int when) {
 // Every signal that can be caught and whose default action ends the process: the
 // terminal is restored and the signal raised again under the disposition it had
 // before. The real-time signals are added at run time.
+// clang-format off
 constexpr int ending_signals[] = {
     SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGALRM,   SIGUSR1, SIGUSR2, SIGXCPU,
     SIGXFSZ, SIGVTALRM, SIGPROF, SIGPIPE, SIGSEGV, SIGBUS,  SIGILL,  SIGFPE,
@@ -77,9 +78,10 @@ constexpr int ending_signals[] = {
     SIGEMT,
 #endif
 };
+// clang-format on
 constexpr int signal_count = NSIG;  // one more than the highest signal number
 struct sigaction previous_action[signal_count];
-sigset_t wait_mask;   // the signal mask while waiting for input
+sigset_t wait_mask;  // the signal mask while waiting for input
 
 // The bytes of terminal_set_leave, in two buffers: the one in use is given by
 // leave_in_use (-1: none), and the other is filled before it takes its place, so that
@@ -206,8 +208,8 @@ Wait wait_and_read(int ms, char* bytes, std::size_t room, std::size_t& count) {
   FD_ZERO(&readable);
   FD_SET(STDIN_FILENO, &readable);
   const timespec limit{ms / 1000, (ms % 1000) * 1000000L};
-  const int ready = ::pselect(STDIN_FILENO + 1, &readable, nullptr, nullptr,
-                              ms < 0 ? nullptr : &limit, &wait_mask);
+  const int ready =
+      ::pselect(STDIN_FILENO + 1, &readable, nullptr, nullptr, ms < 0 ? nullptr : &limit, &wait_mask);
   if (ready == 0) return Wait::timeout;
   if (ready < 0) {
     if (errno == EINTR) return Wait::interrupted;
@@ -279,14 +281,10 @@ TerminalInput terminal_read(int timeout_ms, char* bytes, std::size_t room, std::
     return TerminalInput::bytes;
   }
   switch (wait_and_read(timeout_ms, bytes, room, count)) {
-    case Wait::bytes:
-      return TerminalInput::bytes;
-    case Wait::timeout:
-      return TerminalInput::timeout;
-    case Wait::ended:
-      return TerminalInput::ended;
-    case Wait::interrupted:
-      break;
+    case Wait::bytes: return TerminalInput::bytes;
+    case Wait::timeout: return TerminalInput::timeout;
+    case Wait::ended: return TerminalInput::ended;
+    case Wait::interrupted: break;
   }
   return take_event();
 }

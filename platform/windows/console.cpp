@@ -107,8 +107,8 @@ bool console_cursor(Cell& cell) {
 void console_place(Cell to) {
   Window w;
   if (!read_window(w)) return;
-  system_calls::set_cursor_position(output, {static_cast<SHORT>(w.rect.Left + to.column),
-                                             static_cast<SHORT>(w.rect.Top + to.row)});
+  system_calls::set_cursor_position(
+      output, {static_cast<SHORT>(w.rect.Left + to.column), static_cast<SHORT>(w.rect.Top + to.row)});
 }
 
 // Blanks in the attributes of characters written, `length` cells from `start` on.
@@ -157,9 +157,9 @@ TerminalKind terminal_open() {
   if (keys_from_console) {
     // Key events, no line editing or echo by the console, Ctrl-C as a key; the
     // console's own editing preferences (quick edit, insert) are kept.
-    const DWORD raw = (saved_input_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                                               ENABLE_PROCESSED_INPUT | ENABLE_MOUSE_INPUT |
-                                                               ENABLE_VIRTUAL_TERMINAL_INPUT)) |
+    const DWORD raw = (saved_input_mode &
+                       ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT |
+                                           ENABLE_MOUSE_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT)) |
                       ENABLE_WINDOW_INPUT;
     modes_changed = true;
     system_calls::set_console_mode(input, raw);

@@ -10,28 +10,17 @@ namespace {
 
 std::uint16_t editing_key(WORD virtual_key) {
   switch (virtual_key) {
-    case VK_HOME:
-      return key_home;
-    case VK_UP:
-      return key_up;
-    case VK_PRIOR:
-      return key_page_up;
-    case VK_LEFT:
-      return key_left;
-    case VK_RIGHT:
-      return key_right;
-    case VK_END:
-      return key_end;
-    case VK_DOWN:
-      return key_down;
-    case VK_NEXT:
-      return key_page_down;
-    case VK_INSERT:
-      return key_insert;
-    case VK_DELETE:
-      return key_delete;
-    default:
-      return 0;
+    case VK_HOME: return key_home;
+    case VK_UP: return key_up;
+    case VK_PRIOR: return key_page_up;
+    case VK_LEFT: return key_left;
+    case VK_RIGHT: return key_right;
+    case VK_END: return key_end;
+    case VK_DOWN: return key_down;
+    case VK_NEXT: return key_page_down;
+    case VK_INSERT: return key_insert;
+    case VK_DELETE: return key_delete;
+    default: return 0;
   }
 }
 
@@ -39,16 +28,11 @@ std::uint16_t editing_key(WORD virtual_key) {
 // key alone (wine's gives Esc so).
 wchar_t control_character(WORD virtual_key) {
   switch (virtual_key) {
-    case VK_BACK:
-      return 0x08;
-    case VK_TAB:
-      return 0x09;
-    case VK_RETURN:
-      return 0x0D;
-    case VK_ESCAPE:
-      return 0x1B;
-    default:
-      return 0;
+    case VK_BACK: return 0x08;
+    case VK_TAB: return 0x09;
+    case VK_RETURN: return 0x0D;
+    case VK_ESCAPE: return 0x1B;
+    default: return 0;
   }
 }
 

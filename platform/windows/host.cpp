@@ -49,18 +49,13 @@ BOOL WINAPI on_interrupt(DWORD event) {
 int error_number(DWORD error) {
   switch (error) {
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
-    case ERROR_PIPE_NOT_CONNECTED:
-      return EPIPE;
-    case ERROR_INVALID_HANDLE:
-      return EBADF;
-    case ERROR_ACCESS_DENIED:
-      return EACCES;
-    default:
-      return EIO;
+    case ERROR_PIPE_NOT_CONNECTED: return EPIPE;
+    case ERROR_INVALID_HANDLE: return EBADF;
+    case ERROR_ACCESS_DENIED: return EACCES;
+    default: return EIO;
   }
 }
 
@@ -76,15 +71,10 @@ int read_stream(char* data, std::size_t size, std::size_t& count) {
     }
     switch (const DWORD error = GetLastError()) {
       case ERROR_BROKEN_PIPE:
-      case ERROR_HANDLE_EOF:
-        return 0;
-      case ERROR_OPERATION_ABORTED:
-        break;
-      case ERROR_NO_DATA:
-        system_calls::sleep(retry_wait_ms);
-        break;
-      default:
-        return error_number(error);
+      case ERROR_HANDLE_EOF: return 0;
+      case ERROR_OPERATION_ABORTED: break;
+      case ERROR_NO_DATA: system_calls::sleep(retry_wait_ms); break;
+      default: return error_number(error);
     }
   }
 }
@@ -200,15 +190,12 @@ Charset charset() {
   // goes to a file or a pipe in a character set nobody stated, taken as ASCII.
   static const Charset found = [] {
     switch (system_calls::output_code_page()) {
-      case CP_UTF8:
-        return Charset::utf8;
-      case 932:
-        return Charset::shift_jis;
+      case CP_UTF8: return Charset::utf8;
+      case 932: return Charset::shift_jis;
       case 0:
       case 20127:  // US-ASCII
         return Charset::ascii;
-      default:
-        return Charset::other;
+      default: return Charset::other;
     }
   }();
   return found;

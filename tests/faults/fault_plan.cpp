@@ -49,10 +49,12 @@ Fault fault_named(const char* name) {
     const char* name;
     Fault fault;
   };
+  // clang-format off
   static constexpr Name names[] = {
       {"eio", Fault::io_error},       {"enospc", Fault::no_space},     {"broken", Fault::broken},
       {"eintr", Fault::interrupted},  {"eagain", Fault::would_block},  {"short", Fault::one_byte},
   };
+  // clang-format on
   for (const Name& n : names) {
     if (std::strcmp(n.name, name) == 0) return n.fault;
   }

@@ -20,26 +20,13 @@ using testing_faults::Fault;
 // byte for a short transfer).
 int fail(Fault fault, std::size_t& size) {
   switch (fault) {
-    case Fault::none:
-      return 0;
-    case Fault::one_byte:
-      size = std::min<std::size_t>(size, 1);
-      return 0;
-    case Fault::io_error:
-      errno = EIO;
-      break;
-    case Fault::no_space:
-      errno = ENOSPC;
-      break;
-    case Fault::broken:
-      errno = EPIPE;
-      break;
-    case Fault::interrupted:
-      errno = EINTR;
-      break;
-    case Fault::would_block:
-      errno = EAGAIN;
-      break;
+    case Fault::none: return 0;
+    case Fault::one_byte: size = std::min<std::size_t>(size, 1); return 0;
+    case Fault::io_error: errno = EIO; break;
+    case Fault::no_space: errno = ENOSPC; break;
+    case Fault::broken: errno = EPIPE; break;
+    case Fault::interrupted: errno = EINTR; break;
+    case Fault::would_block: errno = EAGAIN; break;
   }
   return -1;
 }

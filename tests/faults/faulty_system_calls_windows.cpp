@@ -30,19 +30,12 @@ BOOL write_file(HANDLE handle, const void* data, DWORD size, DWORD* done) {
     return WriteFile(handle, data, size, done, nullptr);
   }
   switch (testing_faults::next_fault(output ? testing_faults::Call::write : testing_faults::Call::error)) {
-    case Fault::none:
-      break;
-    case Fault::one_byte:
-      size = size > 0 ? 1 : 0;
-      break;
-    case Fault::io_error:
-      return failed(ERROR_IO_DEVICE, done);
-    case Fault::no_space:
-      return failed(ERROR_DISK_FULL, done);
-    case Fault::broken:
-      return failed(ERROR_NO_DATA, done);  // the pipe is being closed
-    case Fault::interrupted:
-      return failed(ERROR_OPERATION_ABORTED, done);
+    case Fault::none: break;
+    case Fault::one_byte: size = size > 0 ? 1 : 0; break;
+    case Fault::io_error: return failed(ERROR_IO_DEVICE, done);
+    case Fault::no_space: return failed(ERROR_DISK_FULL, done);
+    case Fault::broken: return failed(ERROR_NO_DATA, done);  // the pipe is being closed
+    case Fault::interrupted: return failed(ERROR_OPERATION_ABORTED, done);
     case Fault::would_block:
       *done = 0;  // a full pipe in non-blocking mode takes nothing, and says so
       return TRUE;
@@ -54,21 +47,13 @@ BOOL read_file(HANDLE handle, void* data, DWORD size, DWORD* done) {
   if (handle != GetStdHandle(STD_INPUT_HANDLE)) return ReadFile(handle, data, size, done, nullptr);
   size = static_cast<DWORD>(testing_faults::read_size(size));
   switch (testing_faults::next_fault(testing_faults::Call::read)) {
-    case Fault::none:
-      break;
-    case Fault::one_byte:
-      size = size > 0 ? 1 : 0;
-      break;
-    case Fault::io_error:
-      return failed(ERROR_IO_DEVICE, done);
-    case Fault::no_space:
-      return failed(ERROR_DISK_FULL, done);
-    case Fault::broken:
-      return failed(ERROR_PIPE_NOT_CONNECTED, done);
-    case Fault::interrupted:
-      return failed(ERROR_OPERATION_ABORTED, done);
-    case Fault::would_block:
-      return failed(ERROR_NO_DATA, done);  // an empty pipe in non-blocking mode
+    case Fault::none: break;
+    case Fault::one_byte: size = size > 0 ? 1 : 0; break;
+    case Fault::io_error: return failed(ERROR_IO_DEVICE, done);
+    case Fault::no_space: return failed(ERROR_DISK_FULL, done);
+    case Fault::broken: return failed(ERROR_PIPE_NOT_CONNECTED, done);
+    case Fault::interrupted: return failed(ERROR_OPERATION_ABORTED, done);
+    case Fault::would_block: return failed(ERROR_NO_DATA, done);  // an empty pipe in non-blocking mode
   }
   return ReadFile(handle, data, size, done, nullptr);
 }

@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   calc::platform::memory_screen_reset(columns, rows, {data[2] % columns, data[3] % rows});
   for (std::size_t i = 4; i < size; ++i) {
     std::uint16_t key = data[i];
-    if (data[i] == extended_prefix && i + 1 < size)
-      key = static_cast<std::uint16_t>(data[++i] << 8);
+    if (data[i] == extended_prefix && i + 1 < size) key = static_cast<std::uint16_t>(data[++i] << 8);
     calc::platform::memory_screen_keys({key});
   }
   calc::platform::memory_screen_end_input();

@@ -106,18 +106,10 @@ Result run(const Run& r) {
   if (child == 0) {
     ::signal(SIGPIPE, SIG_DFL);
     switch (r.input) {
-      case Input::text:
-        ::dup2(::fileno(file), 0);
-        break;
-      case Input::directory:
-        ::dup2(::open("/", O_RDONLY | O_DIRECTORY), 0);
-        break;
-      case Input::closed:
-        ::close(0);
-        break;
-      case Input::slow_pipe:
-        ::dup2(in[0], 0);
-        break;
+      case Input::text: ::dup2(::fileno(file), 0); break;
+      case Input::directory: ::dup2(::open("/", O_RDONLY | O_DIRECTORY), 0); break;
+      case Input::closed: ::close(0); break;
+      case Input::slow_pipe: ::dup2(in[0], 0); break;
     }
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);

@@ -57,8 +57,7 @@ class DigitsProperty : public testing::Test {
     ++checked_;
     const double expected = reference::round15(x);
     const double actual = numeric::round15(x);
-    const bool round_ok =
-        std::bit_cast<std::uint64_t>(expected) == std::bit_cast<std::uint64_t>(actual);
+    const bool round_ok = std::bit_cast<std::uint64_t>(expected) == std::bit_cast<std::uint64_t>(actual);
     const std::string expected_field = reference::decimal_field(x);
     const std::string actual_field = production_field(x);
     if (round_ok && expected_field == actual_field) return;
@@ -66,8 +65,7 @@ class DigitsProperty : public testing::Test {
       ADD_FAILURE() << "x = " << describe(x) << "\n  round15: " << describe(actual)
                     << (round_ok ? "" : ", expected " + describe(expected)) << "\n  field:   \""
                     << actual_field << "\""
-                    << (expected_field == actual_field ? ""
-                                                       : ", expected \"" + expected_field + "\"");
+                    << (expected_field == actual_field ? "" : ", expected \"" + expected_field + "\"");
     }
   }
 
@@ -129,6 +127,7 @@ TEST(DigitsReference, FollowsTheDocumentedExamples) {
     double rounded;
     const char* field;  // without the alignment
   };
+  // clang-format off
   const Case cases[] = {
       {2.9999999999999996, 3.0, "3"},
       {0.30000000000000004, 0.3, "0.3"},
@@ -150,6 +149,7 @@ TEST(DigitsReference, FollowsTheDocumentedExamples) {
       {-0.0, 0.0, "0"},
       {4.9406564584124654e-324, 0.0, "4.94065645841E-324"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(describe(c.x));
     EXPECT_EQ(bits_of(reference::round15(c.x)), bits_of(c.rounded));
@@ -175,8 +175,7 @@ TEST(DigitsReference, AgreesWithPrintfAwayFromTies) {
       std::snprintf(text, sizeof text, "%22.12G ", x);
       ASSERT_EQ(reference::decimal_field(x), text);
     }
-    const std::size_t kept =
-        e.exponent >= 0 ? 15 : static_cast<std::size_t>(std::max(0, e.exponent + 16));
+    const std::size_t kept = e.exponent >= 0 ? 15 : static_cast<std::size_t>(std::max(0, e.exponent + 16));
     if (!(e.digits.size() == kept + 1 && e.digits[kept] == '5')) {
       if (e.exponent >= 0) {
         std::snprintf(text, sizeof text, "%.14e", x);
@@ -198,8 +197,7 @@ TEST_F(DigitsProperty, RandomBitPatternsOfEveryExponent) {
   for (int i = 0; i < 100000 * scale; ++i) {
     std::uint64_t bits = rng();
     // Every biased exponent in turn, 0 (denormals) to 2046; infinities and NaNs never.
-    bits = (bits & ~(std::uint64_t{0x7FF} << 52)) |
-           (std::uint64_t{static_cast<unsigned>(i) % 2047} << 52);
+    bits = (bits & ~(std::uint64_t{0x7FF} << 52)) | (std::uint64_t{static_cast<unsigned>(i) % 2047} << 52);
     // Every other value keeps only a few leading fraction bits: short expansions,
     // whole numbers and halves, where exact ties occur by themselves.
     if (i % 2 == 1) bits &= ~((std::uint64_t{1} << below(rng, 53)) - 1);
@@ -228,8 +226,7 @@ TEST_F(DigitsProperty, TiesAtTheThirteenthSignificantDigit) {
     }
   }
   // Ties whose rounding carries into a new leading digit: (10^12 - 1/2) * 10^p.
-  for (int p = 0; p <= 5; ++p)
-    check_with_neighbours(std::ldexp(1999999999999.0 * std::pow(5.0, p), p - 1));
+  for (int p = 0; p <= 5; ++p) check_with_neighbours(std::ldexp(1999999999999.0 * std::pow(5.0, p), p - 1));
 }
 
 // Below 1 a tie at the 15th decimal place is (N + 1/2) * 10^-15 = t / 2^16 with t odd:

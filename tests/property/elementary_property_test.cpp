@@ -69,17 +69,16 @@ TEST_P(ElementaryProperty, MatchesMpfrOnEveryArgumentFamily) {
                       << mismatch(r, a.x, a.y, actual, expected_result(r, a.x, a.y, expected));
       }
     }
-    std::printf("%-6s %-31s %8zu checked %7zu mismatches (%zu NaN)\n", routine_name(r), family.name,
-                n, wrong, wrong_nan);
+    std::printf("%-6s %-31s %8zu checked %7zu mismatches (%zu NaN)\n", routine_name(r), family.name, n, wrong,
+                wrong_nan);
     checked += n;
     mismatches += wrong;
     mismatches_nan += wrong_nan;
   }
-  std::printf("%-6s %-31s %8zu checked %7zu mismatches (%zu NaN), %.3f%%\n", routine_name(r), "all",
-              checked, mismatches, mismatches_nan,
+  std::printf("%-6s %-31s %8zu checked %7zu mismatches (%zu NaN), %.3f%%\n", routine_name(r), "all", checked,
+              mismatches, mismatches_nan,
               100.0 * static_cast<double>(mismatches) / static_cast<double>(checked));
-  EXPECT_EQ(mismatches, 0u) << routine_name(r) << ": " << mismatches << " of " << checked
-                            << " arguments";
+  EXPECT_EQ(mismatches, 0u) << routine_name(r) << ": " << mismatches << " of " << checked << " arguments";
 }
 
 // The accurate path alone, on arguments of the same families: the fast paths take
@@ -120,8 +119,7 @@ TEST_P(ElementaryProperty, AccuratePathMatchesMpfr) {
       const double actual = call_accurate(r, a.x, a.y);
       if (bits_of(actual) == bits_of(expected)) continue;
       if (++wrong <= shown) {
-        ADD_FAILURE() << "[" << family.name << "] accurate path: "
-                      << mismatch(r, a.x, a.y, actual, expected);
+        ADD_FAILURE() << "[" << family.name << "] accurate path: " << mismatch(r, a.x, a.y, actual, expected);
       }
     }
   }
@@ -154,8 +152,7 @@ TEST(ElementaryExact, KnownResultsFromMpfrAndEveryRoutine) {
       ADD_FAILURE() << mismatch(c.routine, c.x, c.y, actual, c.expected);
     }
   }
-  for (const auto& [name, count] : wrong)
-    std::printf("%-6s %d exact cases wrong\n", name.c_str(), count);
+  for (const auto& [name, count] : wrong) std::printf("%-6s %d exact cases wrong\n", name.c_str(), count);
 }
 
 // The arguments of tests/property/elementary_hard_cases.txt, each a result very
@@ -219,8 +216,7 @@ TEST(ElementaryReferenceTable, AgreesWithMpfrAndHoldsEveryExactAndHardCase) {
       continue;
     }
     present.insert({c.routine, bits_of(c.x), bits_of(c.y)});
-    const double mpfr =
-        expected_result(c.routine, c.x, c.y, correctly_rounded(c.routine, c.x, c.y));
+    const double mpfr = expected_result(c.routine, c.x, c.y, correctly_rounded(c.routine, c.x, c.y));
     if (bits_of(mpfr) != bits_of(c.expected) && ++stale <= 10) {
       ADD_FAILURE() << line << "\n  MPFR gives " << describe(mpfr);
     }

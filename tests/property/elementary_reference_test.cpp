@@ -37,8 +37,8 @@ TEST(ElementaryReference, EveryRoutineGivesTheTablesBits) {
     const int index = static_cast<int>(r);
     std::printf("%-6s %6d cases %6d mismatches\n", routine_name(r), checked[index], wrong[index]);
     EXPECT_GT(checked[index], 0) << routine_name(r) << " has no cases in the table";
-    EXPECT_EQ(wrong[index], 0) << routine_name(r) << ": " << wrong[index] << " of "
-                               << checked[index] << " cases";
+    EXPECT_EQ(wrong[index], 0) << routine_name(r) << ": " << wrong[index] << " of " << checked[index]
+                               << " cases";
   }
 }
 

@@ -107,9 +107,7 @@ std::string hex(double x) {
 class Checker {
  public:
   explicit Checker(const char* what) : what_(what) {}
-  ~Checker() {
-    EXPECT_EQ(mismatches_, 0) << what_ << ": " << mismatches_ << " of " << checked_ << " differ";
-  }
+  ~Checker() { EXPECT_EQ(mismatches_, 0) << what_ << ": " << mismatches_ << " of " << checked_ << " differ"; }
 
   void check(Op op, double a, double b) {
     const Rounded got = core(op, a, b);
@@ -130,13 +128,11 @@ class Checker {
     ++checked_;
     if (same(got, want)) return;
     if (++mismatches_ <= 5) {
-      ADD_FAILURE() << what_ << ": " << text << " gives " << hex(got.value) << " faults "
-                    << got.faults << ", the x87 unit " << hex(want.value) << " faults "
-                    << want.faults;
+      ADD_FAILURE() << what_ << ": " << text << " gives " << hex(got.value) << " faults " << got.faults
+                    << ", the x87 unit " << hex(want.value) << " faults " << want.faults;
     }
   }
-  void convert(Rounded (*step)(double), Rounded (*reference)(double), double x,
-               const char* unit) {
+  void convert(Rounded (*step)(double), Rounded (*reference)(double), double x, const char* unit) {
     const Rounded got = step(x);
     const Rounded want = reference(x);
     if (same(got, want)) {
@@ -167,8 +163,7 @@ class Random {
     const int zeros = low_zeros ? between(0, 60) : 0;
     if (zeros < 52) fraction &= ~((u64{1} << zeros) - 1);
     if (biased == 0 && fraction == 0) fraction = 1;
-    return std::bit_cast<double>((coin() ? u64{1} << 63 : 0) |
-                                 (static_cast<u64>(biased) << 52) | fraction);
+    return std::bit_cast<double>((coin() ? u64{1} << 63 : 0) | (static_cast<u64>(biased) << 52) | fraction);
   }
   double finite() { return with_exponent(between(0, 2046)); }
 
@@ -229,17 +224,17 @@ TEST(ExtendedProperty, TiesAtTheSixtyFourthBit) {
     const double a = random.with_exponent(random.between(70, 2046));
     const int k = random.between(1, 53);
     const u64 odd = ((random.next() & ((u64{1} << k) - 1)) | 1) | (u64{1} << (k - 1));
-    const double b = std::ldexp(static_cast<double>(odd), biased_exponent(a) - 1023 - 64) *
-                     (random.coin() ? 1.0 : -1.0);
+    const double b =
+        std::ldexp(static_cast<double>(odd), biased_exponent(a) - 1023 - 64) * (random.coin() ? 1.0 : -1.0);
     checker.check(Op::add, a, b);
     checker.check(Op::subtract, a, b);
     // Products of two odd 33-bit integers: 65 or 66 bits.
     const u64 m = (random.next() >> 31) | (u64{1} << 32) | 1;
     const u64 n = (random.next() >> 31) | (u64{1} << 32) | 1;
     const int shift = random.between(-500, 500);
-    checker.check(Op::multiply, std::ldexp(static_cast<double>(m), shift),
-                  std::ldexp(static_cast<double>(n), random.between(-500, 500)) *
-                      (random.coin() ? 1.0 : -1.0));
+    checker.check(
+        Op::multiply, std::ldexp(static_cast<double>(m), shift),
+        std::ldexp(static_cast<double>(n), random.between(-500, 500)) * (random.coin() ? 1.0 : -1.0));
   }
 }
 
@@ -298,8 +293,10 @@ TEST(ExtendedProperty, DoubleRoundingAtTheFiftyThirdBit) {
       ++found;
       checker.check(op, a, b);
       volatile double x = a, y = b;  // one rounding, in SSE
-      const double once = op == Op::add ? x + y : op == Op::subtract ? x - y
-                          : op == Op::multiply ? x * y : x / y;
+      const double once = op == Op::add        ? x + y
+                          : op == Op::subtract ? x - y
+                          : op == Op::multiply ? x * y
+                                               : x / y;
       if (bits(once) != bits(x87(op, a, b).value)) ++differs_from_one_rounding;
     }
     EXPECT_EQ(found, wanted) << op_char[static_cast<int>(op)];
@@ -316,7 +313,8 @@ TEST(ExtendedProperty, OverflowBoundary) {
   for (long i = 0; i < 50000 * scale; ++i) {
     // DBL_MAX + 2^970 - d for d of every size down to the sticky bits.
     const double half_unit = std::ldexp(1.0, 970);
-    const double d = std::ldexp(static_cast<double>((random.next() >> 11) | 1), 970 - 53 - random.between(0, 70));
+    const double d =
+        std::ldexp(static_cast<double>((random.next() >> 11) | 1), 970 - 53 - random.between(0, 70));
     checker.check(Op::add, largest, half_unit - d);
     checker.check(Op::add, largest, half_unit + d);
     checker.check(Op::subtract, -largest, half_unit - d);
@@ -325,8 +323,8 @@ TEST(ExtendedProperty, OverflowBoundary) {
     // a * b and a / b near the threshold: b from the threshold and a, then the
     // doubles on either side of it.
     const long double threshold = 0x1p1024L - 0x1p970L;
-    const double a = std::ldexp(1.0 + static_cast<double>(random.next() >> 12) * 0x1p-52,
-                                random.between(0, 1023));
+    const double a =
+        std::ldexp(1.0 + static_cast<double>(random.next() >> 12) * 0x1p-52, random.between(0, 1023));
     const double big = random.with_exponent(2046);
     double m = static_cast<double>(threshold / a);
     double q = std::fabs(static_cast<double>(static_cast<long double>(big) / threshold));
@@ -346,6 +344,7 @@ TEST(ExtendedProperty, OverflowBoundary) {
 // Every pair of the special operands: signed zeros, infinities, quiet and
 // signalling NaNs with payloads and signs, the ends of the range.
 TEST(ExtendedProperty, SpecialOperands) {
+  // clang-format off
   const u64 patterns[] = {
       0x0000000000000000, 0x8000000000000000, 0x7FF0000000000000, 0xFFF0000000000000,
       0x7FF8000000000000, 0xFFF8000000000000, 0x7FF8000000000001, 0xFFF8000000000001,
@@ -354,6 +353,7 @@ TEST(ExtendedProperty, SpecialOperands) {
       0x000FFFFFFFFFFFFF, 0x0000000000000001, 0x8000000000000001, 0x3FF0000000000000,
       0xBFF0000000000000, 0x3FF0000000000001, 0x3FEFFFFFFFFFFFFF, 0x4066800000000000,
   };
+  // clang-format on
   Checker checker("special operands");
   for (const u64 a : patterns) {
     for (const u64 b : patterns) checker.check_all(std::bit_cast<double>(a), std::bit_cast<double>(b));
@@ -372,7 +372,8 @@ TEST(ExtendedProperty, AngleConversions) {
     checker.convert(extended_radians_to_degrees, x87_radians_to_degrees, x, " radians");
     const double r = std::ldexp(static_cast<double>(random.next() >> 11), -53) * std::numbers::pi;
     checker.convert(extended_radians_to_degrees, x87_radians_to_degrees, r, " radians");
-    const double whole = std::floor(std::ldexp(static_cast<double>(random.next() >> 11), -random.between(0, 40)));
+    const double whole =
+        std::floor(std::ldexp(static_cast<double>(random.next() >> 11), -random.between(0, 40)));
     const double degrees = whole + 0.001 * random.between(0, 999);
     checker.convert(extended_degrees_to_radians, x87_degrees_to_radians, degrees, " degrees");
     checker.check(Op::subtract, random.finite(), 90.0);

@@ -78,8 +78,8 @@ struct ScreenModel {
 class PlainTerminal {
  public:
   struct Options {
-    bool ignore_interrupt = false;  // started with SIGINT ignored, as a background job
-    bool output_to_pipe = false;    // standard output redirected away from the terminal
+    bool ignore_interrupt = false;          // started with SIGINT ignored, as a background job
+    bool output_to_pipe = false;            // standard output redirected away from the terminal
     bool output_to_other_terminal = false;  // standard output on a second terminal
     const char* program = VELMINA_PATH;
     const char* term = "xterm";  // TERM in the program's environment; nullptr: unset
@@ -195,7 +195,8 @@ class PlainTerminal {
   bool wait_for_piped(std::string_view text) {
     std::size_t seen = 0;
     const auto read_piped = [this](int ms) {
-      return pty_io::read_while_running(pipe_, ms, piped_, [this] { return ended(); }, piped_drained_) != 0;
+      return pty_io::read_while_running(
+                 pipe_, ms, piped_, [this] { return ended(); }, piped_drained_) != 0;
     };
     if (pty_io::find_next(piped_, seen, text, 10s, read_piped)) return true;
     ADD_FAILURE() << "waited in vain for " << testing::PrintToString(std::string(text)) << ended_note()
@@ -267,7 +268,8 @@ class PlainTerminal {
   // Reads what comes within `ms` milliseconds, or once the program has ended, what
   // it left; false when nothing came.
   bool read_some(int ms) {
-    return pty_io::read_while_running(master_, ms, output_, [this] { return ended(); }, drained_) != 0;
+    return pty_io::read_while_running(
+               master_, ms, output_, [this] { return ended(); }, drained_) != 0;
   }
 
   // The program with the terminal as standard input and error, `output` as standard
@@ -354,10 +356,10 @@ class PlainTerminal {
   int master_ = -1;
   int held_slave_ = -1;
   int pipe_ = -1;
-  int states_ = -1;    // from the job's shell
-  int commands_ = -1;  // to the job's shell
-  pid_t child_ = -1;   // the program, or the shell of its job
-  pid_t job_ = -1;     // the program run as a job
+  int states_ = -1;     // from the job's shell
+  int commands_ = -1;   // to the job's shell
+  pid_t child_ = -1;    // the program, or the shell of its job
+  pid_t job_ = -1;      // the program run as a job
   bool ended_ = false;  // the program (or the job's shell) has ended, its status in status_
   int status_ = 0;
   bool job_ended_ = false;  // the job has ended, its shell not yet
@@ -383,8 +385,8 @@ TEST(PlainTerminal, PromptBeforeAnyKeyAndResultRightBelowTheTypedRow) {
   // The terminal moved on to the next row after Enter; the program's cursor move
   // brought the result back up, so no blank row lies between.
   const ScreenModel s = t.screen();
-  const std::vector<std::string> expected = {"READY", "D>1+2", result_line(3), "D>A=7*6",
-                                             result_line(42), "D>quit"};
+  const std::vector<std::string> expected = {"READY",   "D>1+2",         result_line(3),
+                                             "D>A=7*6", result_line(42), "D>quit"};
   ASSERT_GE(s.rows.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(s.rows[i], expected[i]) << i;
 }
@@ -458,8 +460,7 @@ TEST(PlainTerminal, CtrlCEndsWithExitCodeOneOnARowOfItsOwn) {
 // (ONLCR); `up` after each Enter when the program moves back to the typed row.
 std::string sum_session(std::string_view up, std::string_view before_quit = "") {
   const std::string enter = "\r\n" + std::string(up) + "\r\r\n";
-  return "READY\r\r\nD>1+2" + enter + result_line(3) + "\r\r\nD>" + std::string(before_quit) + "quit" +
-         enter;
+  return "READY\r\r\nD>1+2" + enter + result_line(3) + "\r\r\nD>" + std::string(before_quit) + "quit" + enter;
 }
 
 TEST(PlainTerminal, CursorMovesOnlyWhereTermNamesATerminalWithCursorMotion) {

@@ -44,10 +44,10 @@ bool is_crash_signal(int sig) {
 }
 
 TEST(Terminal, ModeRestoredWhenASignalEndsTheProgram) {
-  const int signals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGALRM,   SIGUSR1, SIGUSR2,
-                         SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPIPE, SIGIO,   SIGPWR,
-                         SIGSTKFLT, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX - 1, SIGRTMAX,
-                         SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
+  const int signals[] = {SIGTERM,   SIGHUP,   SIGINT,       SIGQUIT,      SIGALRM,  SIGUSR1, SIGUSR2,
+                         SIGXCPU,   SIGXFSZ,  SIGVTALRM,    SIGPROF,      SIGPIPE,  SIGIO,   SIGPWR,
+                         SIGSTKFLT, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX - 1, SIGRTMAX, SIGSEGV, SIGBUS,
+                         SIGILL,    SIGFPE,   SIGABRT,      SIGTRAP,      SIGSYS};
   for (const int sig : signals) {
     SCOPED_TRACE(testing::Message() << sig << " " << strsignal(sig));
     Terminal t;
@@ -171,8 +171,7 @@ TEST(Terminal, KeysTypedBeforeTheCursorReportAllRun) {
   // is on the bottom row of 25.
   t.send("1+2\r3+4\r");
   t.send("\x1b[25;1R");
-  EXPECT_EQ(t.wait_for(result_line(7)),
-            "READY\r\nD>1+2\r\n" + result_line(3) + "D>3+4\r\n" + result_line(7));
+  EXPECT_EQ(t.wait_for(result_line(7)), "READY\r\nD>1+2\r\n" + result_line(3) + "D>3+4\r\n" + result_line(7));
   // The prompt is on the bottom row: a line reaching the bottom-right cell scrolls
   // and shows the readout at column 1 of row 2.
   const std::string line = "12" + std::string(76, '0');
@@ -249,7 +248,10 @@ TEST(Terminal, EscapeSequenceBytesReadApartAreStillOneKey) {
   t.send("\x1b[7$");
   std::this_thread::sleep_for(5ms);
   t.send("3\r");
-  EXPECT_EQ(t.wait_for(result_line(132)), "\b3" "2\b\x1b[C\r\n" + result_line(132));
+  EXPECT_EQ(t.wait_for(result_line(132)),
+            "\b3"
+            "2\b\x1b[C\r\n" +
+                result_line(132));
   t.send("quit\r");
   EXPECT_EQ(t.wait_exit(), 0);
 }
@@ -260,7 +262,11 @@ TEST(Terminal, AltKeysChangeNeitherTheLineNorTheCursor) {
   // sends them; the 9 lands where the cursor was.
   Terminal t;
   start(t);
-  t.send("12345\x1b[D\x1b[D\x1b[D\x1b" "a\x1b" "b\x1b" "f\x1b\x7f\x1b\x01\x1b\t\x1b\x1b[A9\r");
+  t.send(
+      "12345\x1b[D\x1b[D\x1b[D\x1b"
+      "a\x1b"
+      "b\x1b"
+      "f\x1b\x7f\x1b\x01\x1b\t\x1b\x1b[A9\r");
   t.wait_for(result_line(129345));
   t.send("quit\r");
   EXPECT_EQ(t.wait_exit(), 0);
@@ -270,7 +276,10 @@ TEST(Terminal, LinuxConsoleFunctionKeysTypeNothing) {
   Terminal t;
   start(t);
   t.send("12\x1b[[A\x1b[[E\x1b[1;5A3\r");
-  EXPECT_EQ(t.wait_for(result_line(123)), "12" "3\r\n" + result_line(123));
+  EXPECT_EQ(t.wait_for(result_line(123)),
+            "12"
+            "3\r\n" +
+                result_line(123));
   t.send("quit\r");
   EXPECT_EQ(t.wait_exit(), 0);
 }
@@ -282,7 +291,7 @@ TEST(Terminal, AResizeDrawsTheLineAgainAndKeepsTypedAheadKeys) {
   t.wait_for("12345");
   t.resize(20, 25);
   t.wait_for("\x1b[6n");  // where the cursor stands now is asked anew
-  t.send("678");           // typed ahead of the terminal's answer
+  t.send("678");          // typed ahead of the terminal's answer
   t.send("\x1b[2;8R");
   // From column 0 of the line's row: blanked to the end of the screen, the prompt
   // and the line; then the cursor is asked for once more, in case the window moved
@@ -513,8 +522,8 @@ TEST(Terminal, ATerminalReadThatFailsForAMomentChangesNothing) {
   const std::string trace = testing::TempDir() + "velmora_terminal_read_trace_" + std::to_string(::getpid());
   const auto session = [&](const std::string& plan) {
     std::remove(trace.c_str());
-    Terminal t({.program = VELMORA_FAULTS_PATH,
-                .environment = {"CALC_FAULT=" + plan, "CALC_FAULT_TRACE=" + trace}});
+    Terminal t(
+        {.program = VELMORA_FAULTS_PATH, .environment = {"CALC_FAULT=" + plan, "CALC_FAULT_TRACE=" + trace}});
     if (!t.started()) {
       ADD_FAILURE() << "not started";
       return std::string();

@@ -54,9 +54,8 @@ inline std::string describe_status(int status) {
 // The whole mode: flags, line discipline, every control character and the speeds.
 inline bool same_mode(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && a.c_line == b.c_line &&
-         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
-         cfgetospeed(&a) == cfgetospeed(&b);
+         a.c_lflag == b.c_lflag && a.c_line == b.c_line && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
 }
 
 // A program (velmora unless told) on the slave side of a pseudo-terminal, run as a
@@ -74,7 +73,7 @@ class Terminal {
     std::function<void(std::string_view)> output{};
     const char* program = VELMORA_PATH;
     const char* standard_output = nullptr;  ///< a file for standard output, not the terminal
-    bool background = false;  ///< started as a background job of the terminal's session
+    bool background = false;                ///< started as a background job of the terminal's session
     /// VAR=value settings for the program, over the test's environment and TERM (a
     /// name alone leaves that variable out).
     std::vector<std::string> environment{};
@@ -141,7 +140,9 @@ class Terminal {
     ::ioctl(master_, TIOCSWINSZ, &size);
   }
 
-  void send(std::string_view bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void send(std::string_view bytes) {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
 
   // Reads until `text` has appeared in the output after what earlier waits found.
   // Gives the output from the earlier point up to the end of `text`.
@@ -355,8 +356,8 @@ class Terminal {
   // Reads what comes within `ms` milliseconds, or once the program has ended, what
   // it left; false when nothing came.
   bool read_some(int ms) {
-    const std::size_t n =
-        pty_io::read_while_running(master_, ms, output_, [this] { return program_ended(); }, drained_);
+    const std::size_t n = pty_io::read_while_running(
+        master_, ms, output_, [this] { return program_ended(); }, drained_);
     if (n != 0 && on_output_) on_output_(std::string_view(output_).substr(output_.size() - n));
     return n != 0;
   }

@@ -129,6 +129,7 @@ TEST(NonReflowingTerminal, AResizeWhileALineOfThreeRowsIsEdited) {
     int columns, rows;
     std::vector<std::string> screen;
   };
+  // clang-format off
   const Case cases[] = {
       // Narrower: the rows keep their places, cut at the right edge.
       {30, 10, std::vector<std::string>{"READY", "D>1+2", result.substr(0, 30)} + wrapped(line, 30) +
@@ -139,6 +140,7 @@ TEST(NonReflowingTerminal, AResizeWhileALineOfThreeRowsIsEdited) {
       // Lower: the top row goes, to keep the cursor's row on the screen.
       {40, 5, std::vector<std::string>{"D>1+2", result} + wrapped(line, 40) + std::vector<std::string>{"3,2"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows);
     Emulator e(40, 10);
@@ -200,8 +202,9 @@ TEST(NonReflowingTerminal, AHeightShrinkAtAnIdlePromptScrollsNothing) {
   t.wait_for(result_line(3) + "D>");
   e.resize(40, 5);
   t.send("1+2");
-  const std::vector<std::string> rows = {"READY", "D>1", trimmed(result_line(1)), "D>2", trimmed(result_line(2)),
-                                         "D>3", trimmed(result_line(3)), "D>1+2"};
+  const std::vector<std::string> rows = {
+      "READY", "D>1", trimmed(result_line(1)), "D>2", trimmed(result_line(2)), "D>3", trimmed(result_line(3)),
+      "D>1+2"};
   // The bottom five rows, with no position readout among them.
   e.expect_screen(std::vector<std::string>(rows.end() - 5, rows.end()) + std::vector<std::string>{"5,4"});
   t.send("\r");

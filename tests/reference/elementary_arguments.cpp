@@ -77,12 +77,13 @@ double any_binade(Random& rng) {
 }
 
 double subnormal(Random& rng) {
-  constexpr double edges[] = {0x1p-1074, 0x0.fffffffffffffp-1022, 0x1p-1022,
-                              0x1.0000000000001p-1022, 0x1p-1073};
+  constexpr double edges[] = {0x1p-1074, 0x0.fffffffffffffp-1022, 0x1p-1022, 0x1.0000000000001p-1022,
+                              0x1p-1073};
   if (chance(rng, 10)) return signed_randomly(rng, edges[below(rng, std::size(edges))]);
   return signed_randomly(rng, double_of(1 + below(rng, mantissa_mask)));
 }
 
+// clang-format off
 constexpr double specials[] = {
     0.0, -0.0, INFINITY, -INFINITY, 1.0, -1.0, 0.5, -0.5, 2.0, -2.0, 3.0, -3.0, 2.5, -2.5,
     DBL_MAX, -DBL_MAX, 0x1p-1074, -0x1p-1074, 0x1p-1022, -0x1p-1022,
@@ -113,6 +114,7 @@ struct Thresholds {
   double smallest = nearest_log_of_power_of_two(-1074, 1);
   double zero = nearest_log_of_power_of_two(-1075, 1);
 };
+// clang-format on
 
 const Thresholds& thresholds() {
   static const Thresholds values;
@@ -122,9 +124,7 @@ const Thresholds& thresholds() {
 // --- sin, cos, tan ---------------------------------------------------------------
 
 Arguments trig_binades(Random& rng) { return {any_binade(rng), 0}; }
-Arguments trig_calculator_range(Random& rng) {
-  return {signed_randomly(rng, in_binades(rng, -30, 26)), 0};
-}
+Arguments trig_calculator_range(Random& rng) { return {signed_randomly(rng, in_binades(rng, -30, 26)), 0}; }
 Arguments trig_subnormals(Random& rng) { return {subnormal(rng), 0}; }
 Arguments any_specials(Random& rng) { return {special(rng), 0}; }
 Arguments trig_tiny(Random& rng) { return {signed_randomly(rng, in_binades(rng, -60, -8)), 0}; }
@@ -138,8 +138,7 @@ double around_half_pi_multiple(Random& rng, double k) {
 }
 
 Arguments trig_half_pi_multiples(Random& rng) {
-  const double k =
-      std::max(1.0, std::round(exp2_uniform(rng, 0, std::log2(last_calculator_multiple))));
+  const double k = std::max(1.0, std::round(exp2_uniform(rng, 0, std::log2(last_calculator_multiple))));
   return {signed_randomly(rng, around_half_pi_multiple(rng, k)), 0};
 }
 
@@ -161,8 +160,7 @@ double to_radians(double degrees) { return numeric::extended_degrees_to_radians(
 
 // Degrees near multiples of 90 up to 7.69e9, as the calculator converts them.
 Arguments trig_right_angles(Random& rng) {
-  const double k =
-      chance(rng, 5) ? 0 : std::round(exp2_uniform(rng, 0, std::log2(largest_degrees / 90)));
+  const double k = chance(rng, 5) ? 0 : std::round(exp2_uniform(rng, 0, std::log2(largest_degrees / 90)));
   double degrees = 90 * k;
   if (chance(rng, 30)) {
     degrees = degrees == 0 ? double_of(spread(rng, 62)) : near(rng, degrees, 30);
@@ -174,12 +172,13 @@ Arguments trig_right_angles(Random& rng) {
 }
 
 Arguments trig_degrees(Random& rng) {
-  const double degrees =
-      chance(rng, 50) ? uniform(rng, -largest_degrees, largest_degrees)
-                      : signed_randomly(rng, exp2_uniform(rng, -30, std::log2(largest_degrees)));
+  const double degrees = chance(rng, 50)
+                             ? uniform(rng, -largest_degrees, largest_degrees)
+                             : signed_randomly(rng, exp2_uniform(rng, -30, std::log2(largest_degrees)));
   return {to_radians(degrees), 0};
 }
 
+// clang-format off
 constexpr ArgumentClass trig_classes[] = {
     {"binades", 18, trig_binades},
     {"calculator range", 18, trig_calculator_range},
@@ -192,13 +191,13 @@ constexpr ArgumentClass trig_classes[] = {
     {"degrees near k 90", 17, trig_right_angles},
     {"degrees", 12, trig_degrees},
 };
+// clang-format on
 
 // --- asin, acos ----------------------------------------------------------------
 
 Arguments inverse_binades(Random& rng) { return {any_binade(rng), 0}; }
 Arguments arc_unit_interval(Random& rng) {
-  return {chance(rng, 50) ? uniform(rng, -1, 1) : signed_randomly(rng, in_binades(rng, -60, -1)),
-          0};
+  return {chance(rng, 50) ? uniform(rng, -1, 1) : signed_randomly(rng, in_binades(rng, -60, -1)), 0};
 }
 // 1 - j 2^-53 for j spread up to 2^50, and now and then just above 1.
 Arguments arc_near_one(Random& rng) {
@@ -210,12 +209,14 @@ Arguments arc_near_half(Random& rng) { return {signed_randomly(rng, near(rng, 0.
 Arguments inverse_subnormals(Random& rng) { return {subnormal(rng), 0}; }
 Arguments inverse_tiny(Random& rng) { return {signed_randomly(rng, in_binades(rng, -80, -20)), 0}; }
 
+// clang-format off
 constexpr ArgumentClass arc_classes[] = {
     {"binades", 10, inverse_binades},      {"[-1, 1]", 40, arc_unit_interval},
     {"near 1", 20, arc_near_one},          {"near 1/2", 10, arc_near_half},
     {"subnormals", 5, inverse_subnormals}, {"tiny", 13, inverse_tiny},
     {"specials", 2, any_specials},
 };
+// clang-format on
 
 // --- atan ----------------------------------------------------------------------
 
@@ -223,12 +224,14 @@ Arguments atan_moderate(Random& rng) { return {signed_randomly(rng, in_binades(r
 Arguments atan_near_one(Random& rng) { return {signed_randomly(rng, near(rng, 1.0, 48)), 0}; }
 Arguments atan_huge(Random& rng) { return {signed_randomly(rng, in_binades(rng, 25, 1023)), 0}; }
 
+// clang-format off
 constexpr ArgumentClass atan_classes[] = {
     {"binades", 35, inverse_binades}, {"moderate", 20, atan_moderate},
     {"near 1", 10, atan_near_one},    {"subnormals", 5, inverse_subnormals},
     {"tiny", 13, inverse_tiny},       {"huge", 15, atan_huge},
     {"specials", 2, any_specials},
 };
+// clang-format on
 
 // --- exp -------------------------------------------------------------------------
 
@@ -249,6 +252,7 @@ Arguments exp_ln2_multiples(Random& rng) {
   return {k < 0 ? -moved : moved, 0};
 }
 
+// clang-format off
 constexpr ArgumentClass exp_classes[] = {
     {"binades", 12, inverse_binades},        {"[-746, 710]", 36, exp_range},
     {"overflow threshold", 8, exp_overflow}, {"subnormal threshold", 8, exp_subnormal_edge},
@@ -256,6 +260,7 @@ constexpr ArgumentClass exp_classes[] = {
     {"near k ln 2", 10, exp_ln2_multiples},  {"subnormals", 6, inverse_subnormals},
     {"specials", 2, any_specials},
 };
+// clang-format on
 
 // --- log, log10 ------------------------------------------------------------------
 
@@ -275,14 +280,13 @@ Arguments log_near_powers_of_ten(Random& rng) {
   const double x = std::strtod(("1e" + std::to_string(k)).c_str(), nullptr);
   return {chance(rng, 50) ? x : near_by(rng, x, 4), 0};
 }
-Arguments log_largest(Random& rng) {
-  return {step(DBL_MAX, -static_cast<std::int64_t>(spread(rng, 30))), 0};
-}
+Arguments log_largest(Random& rng) { return {step(DBL_MAX, -static_cast<std::int64_t>(spread(rng, 30))), 0}; }
 Arguments log_subnormals(Random& rng) {
   const double x = subnormal(rng);
   return {chance(rng, 80) ? std::fabs(x) : x, 0};
 }
 
+// clang-format off
 constexpr ArgumentClass log_classes[] = {
     {"binades", 15, inverse_binades},
     {"positive", 35, log_positive},
@@ -293,6 +297,7 @@ constexpr ArgumentClass log_classes[] = {
     {"subnormals", 10, log_subnormals},
     {"specials", 2, any_specials},
 };
+// clang-format on
 
 // --- pow -------------------------------------------------------------------------
 
@@ -365,12 +370,12 @@ Arguments pow_exact_powers(Random& rng) {
 Arguments pow_subnormal_bases(Random& rng) {
   constexpr double exponents[] = {0.5, 1, -1, 2, 1.5, -0.5, 0.25, 3};
   const double x = subnormal(rng);
-  const double y =
-      chance(rng, 60) ? exponents[below(rng, std::size(exponents))] : uniform(rng, -2, 2);
+  const double y = chance(rng, 60) ? exponents[below(rng, std::size(exponents))] : uniform(rng, -2, 2);
   return {chance(rng, 90) ? std::fabs(x) : x, y};
 }
 Arguments pow_specials(Random& rng) { return {special(rng), special(rng)}; }
 
+// clang-format off
 constexpr ArgumentClass pow_classes[] = {
     {"binades", 8, pow_binades},
     {"moderate", 16, pow_moderate},
@@ -383,6 +388,7 @@ constexpr ArgumentClass pow_classes[] = {
     {"subnormal bases", 6, pow_subnormal_bases},
     {"specials", 8, pow_specials},
 };
+// clang-format on
 
 constexpr int total_weight(std::span<const ArgumentClass> classes) {
   int sum = 0;
@@ -412,6 +418,7 @@ constexpr double smallest = 0x1p-1074;
 
 // A NaN argument comes back quiet with its sign and payload: a NaN and the result,
 // for every routine of one argument.
+// clang-format off
 constexpr double nan_rows[][2] = {
     {qnan_1, qnan_1}, {snan_1, qnan_1}, {qnan_neg, qnan_neg}, {snan_neg, qnan_neg_quieted}};
 
@@ -669,6 +676,7 @@ constexpr ExactCase exact_rows[] = {
     {R::pow, INFINITY, qnan_1, qnan_1},
     {R::pow, qnan_1, INFINITY, qnan_1},
 };
+// clang-format on
 
 }  // namespace
 
@@ -688,8 +696,7 @@ std::span<const ArgumentClass> argument_classes(Routine r) {
   return {};
 }
 
-std::vector<Arguments> draw_arguments(const ArgumentClass& family, std::size_t n,
-                                      std::uint64_t seed) {
+std::vector<Arguments> draw_arguments(const ArgumentClass& family, std::size_t n, std::uint64_t seed) {
   Random rng(seed);
   std::vector<Arguments> arguments;
   arguments.reserve(n);

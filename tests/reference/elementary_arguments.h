@@ -33,8 +33,7 @@ struct ArgumentClass {
 std::span<const ArgumentClass> argument_classes(Routine r);
 
 /// n arguments of one family, the same ones for the same seed.
-std::vector<Arguments> draw_arguments(const ArgumentClass& family, std::size_t n,
-                                      std::uint64_t seed);
+std::vector<Arguments> draw_arguments(const ArgumentClass& family, std::size_t n, std::uint64_t seed);
 
 /// The seed of family `index` of routine r in a run seeded with `seed`.
 std::uint64_t family_seed(std::uint64_t seed, Routine r, std::size_t index);

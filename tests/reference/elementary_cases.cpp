@@ -22,6 +22,7 @@ struct RoutineRow {
 
 namespace elementary = numeric::elementary;
 
+// clang-format off
 constexpr RoutineRow routine_rows[] = {
     {"sin", elementary::sin, nullptr},     {"cos", elementary::cos, nullptr},
     {"tan", elementary::tan, nullptr},     {"asin", elementary::asin, nullptr},
@@ -29,6 +30,7 @@ constexpr RoutineRow routine_rows[] = {
     {"exp", elementary::exp, nullptr},     {"log", elementary::log, nullptr},
     {"log10", elementary::log10, nullptr}, {"pow", nullptr, elementary::pow},
 };
+// clang-format on
 static_assert(std::size(routine_rows) == routine_count);
 
 const RoutineRow& row(Routine r) { return routine_rows[static_cast<int>(r)]; }
@@ -112,11 +114,11 @@ bool same_result(Routine r, double x, double y, double actual, double expected) 
 std::string format_reference(const ReferenceCase& c) {
   char text[80];
   if (takes_two(c.routine)) {
-    std::snprintf(text, sizeof text, "%s %016" PRIX64 " %016" PRIX64 " %016" PRIX64,
-                  routine_name(c.routine), bits_of(c.x), bits_of(c.y), bits_of(c.expected));
+    std::snprintf(text, sizeof text, "%s %016" PRIX64 " %016" PRIX64 " %016" PRIX64, routine_name(c.routine),
+                  bits_of(c.x), bits_of(c.y), bits_of(c.expected));
   } else {
-    std::snprintf(text, sizeof text, "%s %016" PRIX64 " %016" PRIX64, routine_name(c.routine),
-                  bits_of(c.x), bits_of(c.expected));
+    std::snprintf(text, sizeof text, "%s %016" PRIX64 " %016" PRIX64, routine_name(c.routine), bits_of(c.x),
+                  bits_of(c.expected));
   }
   return text;
 }

@@ -10,6 +10,7 @@ namespace calc::reference {
 
 enum class Routine : std::uint8_t { sin, cos, tan, asin, acos, atan, exp, log, log10, pow };
 
+// clang-format off
 inline constexpr Routine all_routines[] = {
     Routine::sin,  Routine::cos, Routine::tan, Routine::asin,  Routine::acos,
     Routine::atan, Routine::exp, Routine::log, Routine::log10, Routine::pow};
@@ -51,6 +52,7 @@ struct ReferenceCase {
   double y;  // 0 for the routines of one argument
   double expected;
 };
+// clang-format on
 
 /// "sin 3FF0000000000000 3FEAED548F090CEE", pow with two arguments before the
 /// result; every double as 16 upper-case hexadecimal digits.

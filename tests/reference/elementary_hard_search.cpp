@@ -101,14 +101,14 @@ void add_scanned(Pool& pool, Routine r, double x, double y) {
     std::pop_heap(heap.begin(), heap.end(), farther);
     heap.pop_back();
   }
-  if (static_cast<int>(heap.size()) == pool.keep)
-    pool.scan_threshold[index] = heap.front().distance;
+  if (static_cast<int>(heap.size()) == pool.keep) pool.scan_threshold[index] = heap.front().distance;
 }
 
 // --- published cases ---------------------------------------------------------------
 
 void add_published(std::vector<HardCandidate>& out) {
   constexpr double reduction = 0x1.6ac5b262ca1ffp+849;  // 6381956970095103 * 2^797
+  // clang-format off
   const HardCandidate published[] = {
       {Routine::exp, -0x1.e8bdbfcd9144ep+3, 0, 0, "published"},
       {Routine::exp, -0x1.71e0b869b5e79p+2, 0, 0, "published"},
@@ -118,6 +118,7 @@ void add_published(std::vector<HardCandidate>& out) {
       {Routine::cos, reduction, 0, 0, "published"},
       {Routine::tan, reduction, 0, 0, "published"},
   };
+  // clang-format on
   for (HardCandidate c : published) {
     c.distance = midpoint_distance(c.routine, c.x, c.y);
     out.push_back(c);
@@ -139,6 +140,7 @@ struct CrossingFamily {
   double base_of_pow = 0;  // pow's x; the exponent moves
 };
 
+// clang-format off
 constexpr CrossingFamily crossing_families[] = {
     {Routine::sin, Base::argument, 0, 0x1p-27, 0x1p-19},
     {Routine::tan, Base::argument, 0, 0x1p-27, 0x1p-20},
@@ -160,6 +162,7 @@ constexpr CrossingFamily crossing_families[] = {
     {Routine::pow, Base::one, -53, 0x1p-62, 0x1p-50, 0.75},
     {Routine::pow, Base::one, -52, -0x1p-62, -0x1p-50, 0.75},
 };
+// clang-format on
 
 // The arguments of a family's routine at t.
 void family_arguments(const CrossingFamily& family, double t, double& x, double& y) {
@@ -262,8 +265,7 @@ Fixed to_fixed(mpfr_srcptr v) {
   u64 limbs[4] = {0, 0, 0, 0};
   for (int i = 0; i < 4; ++i) limbs[i] = static_cast<u64>(mpz_getlimbn(whole, i));
   mpz_clear(whole);
-  return {static_cast<u128>(limbs[1]) << 64 | limbs[0],
-          static_cast<u128>(limbs[3]) << 64 | limbs[2]};
+  return {static_cast<u128>(limbs[1]) << 64 | limbs[0], static_cast<u128>(limbs[3]) << 64 | limbs[2]};
 }
 
 // A run of consecutive arguments of one routine: the argument that moves (pow's
@@ -392,10 +394,9 @@ void scan_run(Pool& pool, ScanCounts& counts, Run run) {
     log2_factorial += std::log2(order);
     const double next_factorial = log2_factorial + std::log2(order + 1);
     mpfr_srcptr neglected = table[static_cast<std::size_t>(order + 1)].get();
-    const double magnitude =
-        mpfr_zero_p(neglected) ? -1000 : static_cast<double>(mpfr_get_exp(neglected));
-    const double bits = std::min({(-72 - magnitude + next_factorial) / (order + 1),
-                                  (-72 + 256 + log2_factorial) / order, 20.0});
+    const double magnitude = mpfr_zero_p(neglected) ? -1000 : static_cast<double>(mpfr_get_exp(neglected));
+    const double bits = std::min(
+        {(-72 - magnitude + next_factorial) / (order + 1), (-72 + 256 + log2_factorial) / order, 20.0});
     if (bits > best_bits + 0.5) {
       best_bits = bits;
       best_order = order;
@@ -430,8 +431,7 @@ void scan_tasks(Pool& pool, ScanCounts& counts, const HardSearchOptions& options
   for (const Routine r : all_routines) {
     for (int s = 0; s < options.segments; ++s) {
       tasks.emplace_back([&pool, &counts, &options, r, s] {
-        Random rng(options.seed * 0x9E3779B97F4A7C15 + static_cast<u64>(r) * 1000003 +
-                   static_cast<u64>(s));
+        Random rng(options.seed * 0x9E3779B97F4A7C15 + static_cast<u64>(r) * 1000003 + static_cast<u64>(s));
         scan_run(pool, counts, random_run(r, rng));
       });
     }
@@ -482,8 +482,7 @@ std::vector<HardCandidate> search_hard_cases(const HardSearchOptions& options) {
   std::fprintf(stderr,
                "scan: %" PRIu64 " runs, %" PRIu64 " arguments, %" PRIu64 " runs skipped, %" PRIu64
                " drifted past 2^-54\n",
-               counts.runs.load(), counts.arguments.load(), counts.skipped.load(),
-               counts.drifted.load());
+               counts.runs.load(), counts.arguments.load(), counts.skipped.load(), counts.drifted.load());
 
   std::vector<HardCandidate> published;
   add_published(published);
@@ -504,12 +503,11 @@ std::vector<HardCandidate> search_hard_cases(const HardSearchOptions& options) {
 std::string format_hard_case(const HardCandidate& c) {
   char text[120];
   if (takes_two(c.routine)) {
-    std::snprintf(text, sizeof text, "%s %016" PRIX64 " %016" PRIX64 "  # 2^%.1f %s",
-                  routine_name(c.routine), bits_of(c.x), bits_of(c.y), std::log2(c.distance),
-                  c.source);
+    std::snprintf(text, sizeof text, "%s %016" PRIX64 " %016" PRIX64 "  # 2^%.1f %s", routine_name(c.routine),
+                  bits_of(c.x), bits_of(c.y), std::log2(c.distance), c.source);
   } else {
-    std::snprintf(text, sizeof text, "%s %016" PRIX64 "  # 2^%.1f %s", routine_name(c.routine),
-                  bits_of(c.x), std::log2(c.distance), c.source);
+    std::snprintf(text, sizeof text, "%s %016" PRIX64 "  # 2^%.1f %s", routine_name(c.routine), bits_of(c.x),
+                  std::log2(c.distance), c.source);
   }
   return text;
 }

@@ -163,8 +163,7 @@ std::vector<double> closest_to_half_pi_multiples(int per_binade) {
           const u128 base = static_cast<u128>(s) * r;
           if (base >= high) break;
           // The multiples t * q + s * r that have 53 bits.
-          const std::uint64_t start =
-              base >= low ? 0 : static_cast<std::uint64_t>((low - base + q - 1) / q);
+          const std::uint64_t start = base >= low ? 0 : static_cast<std::uint64_t>((low - base + q - 1) / q);
           for (std::uint64_t t = start; t < start + 16; ++t) {
             const u128 m = static_cast<u128>(t) * q + base;
             if (m >= high) break;

@@ -162,8 +162,7 @@ int check(int argc, char** argv) {
           if (std::isnan(expected) || std::isnan(actual)) ++bad_nan;
           const std::lock_guard<std::mutex> guard(print_lock);
           if (++printed <= 10) {
-            const double shown =
-                std::isnan(expected) ? double_of(required_nan(r, a.x, a.y)) : expected;
+            const double shown = std::isnan(expected) ? double_of(required_nan(r, a.x, a.y)) : expected;
             std::printf("mismatch [%s] %s gives %s, expected %s\n", families[job.family].name,
                         describe_call(r, a.x, a.y).c_str(), describe(actual).c_str(),
                         describe(shown).c_str());
@@ -182,14 +181,13 @@ int check(int argc, char** argv) {
   u64 total_nan = 0;
   for (std::size_t i = 0; i < families.size(); ++i) {
     std::printf("%-6s %-31s %11" PRIu64 " checked %9" PRIu64 " mismatches (%" PRIu64 " NaN)\n",
-                routine_name(r), families[i].name, checked[i].load(), wrong[i].load(),
-                wrong_nan[i].load());
+                routine_name(r), families[i].name, checked[i].load(), wrong[i].load(), wrong_nan[i].load());
     total += checked[i];
     total_wrong += wrong[i];
     total_nan += wrong_nan[i];
   }
-  std::printf("%s checked %" PRIu64 " mismatches %" PRIu64 " (%" PRIu64 " NaN)\n", routine_name(r),
-              total, total_wrong, total_nan);
+  std::printf("%s checked %" PRIu64 " mismatches %" PRIu64 " (%" PRIu64 " NaN)\n", routine_name(r), total,
+              total_wrong, total_nan);
   return total_wrong == 0 ? 0 : 1;
 }
 

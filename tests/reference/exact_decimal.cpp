@@ -134,8 +134,8 @@ double round15(double x) {
   if (rounded.digits.empty()) return 0.0;
 
   // glibc's strtod rounds correctly; beyond the largest double it answers infinity.
-  std::string text = rounded.digits.substr(0, 1) + "." + rounded.digits.substr(1) + "e" +
-                     std::to_string(rounded.exponent);
+  std::string text =
+      rounded.digits.substr(0, 1) + "." + rounded.digits.substr(1) + "e" + std::to_string(rounded.exponent);
   double magnitude = std::strtod(text.c_str(), nullptr);
   if (std::isinf(magnitude)) magnitude = DBL_MAX;
   return std::signbit(x) ? -magnitude : magnitude;

@@ -184,9 +184,9 @@ struct Emulator {
       std::string text;
       for (std::size_t r = first; r <= last; ++r) text += all[r].cells;
       text.erase(text.find_last_not_of(' ') + 1);
-      std::size_t needed = std::max<std::size_t>((text.size() + static_cast<std::size_t>(new_columns) - 1) /
-                                                     static_cast<std::size_t>(new_columns),
-                                                 1);
+      std::size_t needed = std::max<std::size_t>(
+          (text.size() + static_cast<std::size_t>(new_columns) - 1) / static_cast<std::size_t>(new_columns),
+          1);
       const auto width = static_cast<std::size_t>(new_columns);
       std::size_t offset = 0;
       const bool has_cursor = cursor_index >= first && cursor_index <= last;
@@ -201,7 +201,8 @@ struct Emulator {
         new_cursor = rewrapped.size() + offset / width - (at_row_end ? 1 : 0);
       }
       text.resize(needed * width, ' ');
-      for (std::size_t k = 0; k < needed; ++k) rewrapped.push_back({text.substr(k * width, width), k + 1 < needed});
+      for (std::size_t k = 0; k < needed; ++k)
+        rewrapped.push_back({text.substr(k * width, width), k + 1 < needed});
       if (has_cursor) {
         cursor.column = at_row_end ? new_columns - 1 : static_cast<int>(offset % width);
         pending_after = at_row_end;
@@ -367,9 +368,7 @@ TerminalInput terminal_read(int timeout_ms, char* bytes, std::size_t room, std::
   const Entry entry = std::move(next);
   queue.pop_front();
   switch (entry.what) {
-    case TerminalInput::keys:
-      keys += static_cast<char16_t>(entry.key);
-      break;
+    case TerminalInput::keys: keys += static_cast<char16_t>(entry.key); break;
     case TerminalInput::bytes:
       count = entry.bytes.size();
       std::memcpy(bytes, entry.bytes.data(), count);
@@ -386,8 +385,7 @@ TerminalInput terminal_read(int timeout_ms, char* bytes, std::size_t room, std::
       terminal.wrap_pending = false;
       break;
     case TerminalInput::interrupted:
-    case TerminalInput::ended:
-      break;
+    case TerminalInput::ended: break;
   }
   return entry.what;
 }

@@ -27,6 +27,7 @@ TEST_F(HistoryTest, OrdersEntriesMostRecentFirst) {
     std::vector<std::string> added;
     std::vector<std::string> expected;
   };
+  // clang-format off
   const Case cases[] = {
       {{}, {}},
       {{"1+2"}, {"1+2"}},
@@ -37,6 +38,7 @@ TEST_F(HistoryTest, OrdersEntriesMostRecentFirst) {
       {{"1", "2", "3", "4", "5", "6", "7", "8", "9"}, {"9", "8", "7", "6", "5", "4", "3", "2"}},
       {{"1", "2", "3", "4", "5", "6", "7", "8", "1", "9"}, {"9", "1", "8", "7", "6", "5", "4", "3"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.added));
     history_init();

@@ -49,12 +49,14 @@ std::vector<std::uint16_t> keys_of(std::string_view text) {
     std::string_view name;
     std::uint16_t key;
   };
+  // clang-format off
   static constexpr Name names[] = {
       {"<L>", key_left}, {"<R>", key_right},  {"<H>", key_home},    {"<E>", key_end},
       {"<B>", key_backspace}, {"<D>", key_delete}, {"<X>", key_escape}, {"<T>", key_tab},
       {"<U>", key_up},   {"<N>", key_down},   {"<I>", key_insert},  {"<PU>", key_page_up},
       {"<PD>", key_page_down},
   };
+  // clang-format on
   std::vector<std::uint16_t> keys;
   while (!text.empty()) {
     bool named = false;
@@ -116,6 +118,7 @@ TEST_F(LineEditorTest, EditingKeysOnOneRow) {
     std::string_view keys;
     std::string_view text;
   };
+  // clang-format off
   const Case cases[] = {
       {"1+2", "1+2"},
       {"abc<L><L>X", "aXbc"},
@@ -135,6 +138,7 @@ TEST_F(LineEditorTest, EditingKeysOnOneRow) {
       {"a<I><PU><PD>b", "ab"},
       {"a\x03\x01\x7f\x80\xe9\xff~ b", "a~ b"},  // control and 8-bit characters are never stored
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     prompt_at(20, 3, {0, 0});
@@ -181,11 +185,13 @@ TEST_F(LineEditorTest, KeysThatChangeNothingWriteNothing) {
   };
   const std::vector<std::string> at_end = {"D>", "a", "b", "\r"};
   const std::vector<std::string> at_start = {"D>", "a", "b", "\x1b[2D", "\x1b[2C\r"};
+  // clang-format off
   const Case cases[] = {
       {"<E>", at_end},     {"<R>", at_end},     {"<D>", at_end},     {"<I>", at_end},
       {"<PU>", at_end},    {"<PD>", at_end},    {"\x03", at_end},   {"\xe9", at_end},
       {"<H><L>", at_start}, {"<H><H>", at_start}, {"<H><B>", at_start},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     prompt_at(20, 3, {0, 0});
@@ -216,6 +222,7 @@ TEST_F(LineEditorTest, BytesWrittenPerKey) {
     std::string sent;
   };
   const std::string sixty(60, 'a');
+  // clang-format off
   const Case cases[] = {
       {"a character at the end", sixty, "x", "x"},
       // The terminal's own wrap, brought about with a blank in the next row's
@@ -233,6 +240,7 @@ TEST_F(LineEditorTest, BytesWrittenPerKey) {
       {"a character inside a wrapped line", std::string(100, 'b') + repeat("<L>", 90), "X",
        std::string("X") + std::string(90, 'b') + "\x1b[A\x1b[10D"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     prompt_at(80, 25, {0, 0});
@@ -274,6 +282,7 @@ TEST_F(LineEditorTest, LeftAndBackspaceAtRowStartGoToTheRowAbove) {
     std::string_view row0;
     std::string_view row1;
   };
+  // clang-format off
   const Case cases[] = {
       {"abcdefgh<L><L>Q", "abcdefQgh", "   abcdefQ", "gh        "},
       {"abcdefgh<B><B>Z", "abcdefZ", "   abcdefZ", "          "},
@@ -281,6 +290,7 @@ TEST_F(LineEditorTest, LeftAndBackspaceAtRowStartGoToTheRowAbove) {
       {"abcdefghijklmnop<H><R><R><R><R><R><R><R>Q", "abcdefgQhijklmnop", "   abcdefg",
        "Qhijklmnop"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     memory_screen_reset(10, 4, {3, 0});
@@ -295,6 +305,7 @@ TEST_F(LineEditorTest, UpAndDownRecallFromTheHistory) {
     std::string_view keys;
     std::string_view text;
   };
+  // clang-format off
   const Case cases[] = {
       {"<U>", "3 newest"},
       {"<N>", "3 newest"},
@@ -316,6 +327,7 @@ TEST_F(LineEditorTest, UpAndDownRecallFromTheHistory) {
       {"<U><L><R><E><H><U>", "2"},
       {"<U><U><H>Z", "Z2"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     history_init();
@@ -332,11 +344,13 @@ TEST_F(LineEditorTest, RecallOnAFullLineStaysClosedAfterARefusedCharacter) {
     std::uint8_t capacity;
     std::string_view text;
   };
+  // clang-format off
   const Case cases[] = {
       {"<U><U>", 4, "abc"},
       {"<U>q<U>", 4, "xyz"},
       {"<U>", 3, "xy"},  // a recalled line longer than the room keeps what fits
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     history_init();
@@ -401,12 +415,14 @@ TEST_F(LineEditorTest, InsertWhoseTailScrollsLeavesTheCursorAtTheInsertionPoint)
     int lefts;
     std::string_view text, readout, row3, row4;
   };
+  // clang-format off
   const Case cases[] = {
       {5, "abcdefghijklmnopqrstuvwxyz012345XY6789A", " (15,05) 6", "D>abcdefghijklmnopqr",
        "stuvwxyz012345XY6789"},
       {25, "abcdefghijklXYmnopqrstuvwxyz0123456789A", " (15,04) 6", "D>abcdefghijklXYmnop",
        "qrstuvwxyz0123456789"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lefts);
     prompt_at(20, 6, {0, 4});
@@ -446,8 +462,13 @@ struct LineModel {
       case key_delete:
         if (cursor < text.size()) text.erase(cursor, 1);
         break;
-      case key_escape: text.clear(); cursor = 0; break;
-      case key_tab: for (const char c : std::string_view("ANS")) insert(c); break;
+      case key_escape:
+        text.clear();
+        cursor = 0;
+        break;
+      case key_tab:
+        for (const char c : std::string_view("ANS")) insert(c);
+        break;
       default: insert(static_cast<char>(key)); break;
     }
   }
@@ -457,9 +478,10 @@ TEST_F(LineEditorTest, RandomEditsLeaveExactlyTheTextOnTheScreen) {
   // On a screen large enough for any line, whatever the keys did, the screen shows
   // the prompt, the text from the start cell and blanks after it.
   constexpr int columns = 30, rows = 12, top = 3;
-  const std::uint16_t choices[] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', ' ', 'a', 'b',
-                                   key_left, key_left, key_right, key_home, key_end,
-                                   key_backspace, key_delete, key_delete, key_tab, key_escape};
+  const std::uint16_t choices[] = {'a',           'b',        'c',        'd',      'e',
+                                   'f',           'g',        ' ',        'a',      'b',
+                                   key_left,      key_left,   key_right,  key_home, key_end,
+                                   key_backspace, key_delete, key_delete, key_tab,  key_escape};
   std::mt19937 random(20240611);
   for (int run = 0; run < 300; ++run) {
     std::vector<std::uint16_t> keys(static_cast<std::size_t>(random() % 150));
@@ -483,8 +505,8 @@ TEST_F(LineEditorTest, RandomEditsLeaveExactlyTheTextOnTheScreen) {
     ASSERT_EQ(edit(""), model.text);
     std::string screen;
     for (int r = 0; r < rows; ++r) screen += screen_row(r);
-    const std::string expected = std::string(static_cast<std::size_t>(columns * top), ' ') + "D>" +
-                                 model.text;
+    const std::string expected =
+        std::string(static_cast<std::size_t>(columns * top), ' ') + "D>" + model.text;
     ASSERT_EQ(screen, padded(expected, columns * rows));
     const int end_row = top + (2 + static_cast<int>(model.text.size())) / columns;
     ASSERT_EQ(screen_cursor(), (Cell{0, end_row}));
@@ -500,9 +522,9 @@ TEST_F(LineEditorTest, ScreenTooSmallForTheLineStillGivesTheLine) {
     Cell prompt;
   };
   const Case screens[] = {{8, 3, {0, 2}}, {10, 4, {0, 0}}, {1, 1, {0, 0}}, {5, 2, {3, 1}}};
-  const std::uint16_t choices[] = {'a', 'b', 'c', 'd', key_left, key_right, key_home,
-                                   key_end, key_backspace, key_delete, key_tab, key_up,
-                                   key_down, key_escape};
+  const std::uint16_t choices[] = {'a',       'b',      'c',      'd',           key_left,
+                                   key_right, key_home, key_end,  key_backspace, key_delete,
+                                   key_tab,   key_up,   key_down, key_escape};
   std::mt19937 random(7);
   for (const Case& c : screens) {
     for (int run = 0; run < 50; ++run) {
@@ -706,6 +728,7 @@ TEST_F(LineEditorTest, AResizeShowsWhatAFreshRedrawWould) {
     int lefts;
     int earlier = 2;  // rows of earlier output
   };
+  // clang-format off
   const Case cases[] = {
       {Resizing::cuts, {{14, 8}}, 2},
       {Resizing::cuts, {{14, 8}, {40, 8}}, 2},  // the first shows the terminal cuts
@@ -729,6 +752,7 @@ TEST_F(LineEditorTest, AResizeShowsWhatAFreshRedrawWould) {
       {Resizing::reflows, {{23, 8}}, 0},
       {Resizing::cuts, {{23, 8}}, 0},
   };
+  // clang-format on
   const std::string typed = repeat("1+", 21) + "10";
   for (const Case& c : cases) {
     std::string sizes;
@@ -829,8 +853,8 @@ TEST_F(LineEditorTest, AfterAHeightShrinkAtAnIdlePromptNothingScrolls) {
   platform::console_write("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\nD>");
   memory_screen_queue_resize(20, 4);  // the rows go up: the prompt is now on row 3
   EXPECT_EQ(edit("1+2"), "1+2");
-  EXPECT_EQ(whole_screen(4), (std::vector<std::string>{padded("d", 20), padded("e", 20),
-                                                       padded("f", 20), padded("D>1+2", 20)}));
+  EXPECT_EQ(whole_screen(4), (std::vector<std::string>{padded("d", 20), padded("e", 20), padded("f", 20),
+                                                       padded("D>1+2", 20)}));
 }
 
 TEST_F(LineEditorTest, AfterAHeightOnlyResizeTheLineScrollsAtTheNewBottom) {
@@ -842,9 +866,9 @@ TEST_F(LineEditorTest, AfterAHeightOnlyResizeTheLineScrollsAtTheNewBottom) {
   memory_screen_queue_resize(20, 6);
   const std::string typed(18, '7');
   EXPECT_EQ(edit(typed), typed);
-  EXPECT_EQ(whole_screen(6), (std::vector<std::string>{padded("b", 20), padded("c", 20),
-                                                       padded("d(00,05) 6", 20), padded("e", 20),
-                                                       "D>" + typed, padded("", 20)}));
+  EXPECT_EQ(whole_screen(6),
+            (std::vector<std::string>{padded("b", 20), padded("c", 20), padded("d(00,05) 6", 20),
+                                      padded("e", 20), "D>" + typed, padded("", 20)}));
 }
 
 TEST_F(LineEditorTest, AStopWhileALineIsEditedLeavesBelowIt) {
@@ -854,6 +878,7 @@ TEST_F(LineEditorTest, AStopWhileALineIsEditedLeavesBelowIt) {
     std::string_view keys;
     std::string_view leave;
   };
+  // clang-format off
   const Case cases[] = {
       {"", "\r\n"},                                         // an empty line after the prompt
       {"12345678901", "\r\n"},                              // at the end of a wrapped line
@@ -861,6 +886,7 @@ TEST_F(LineEditorTest, AStopWhileALineIsEditedLeavesBelowIt) {
       {"12345678", ""},                                     // the line fills its row: the cursor
                                                             // already stands on a fresh one
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     prompt_at(10, 6, {0, 0});
@@ -898,11 +924,13 @@ TEST_F(LineEditorTest, AfterContinueThePromptAndLineStandOnAFreshRow) {
     Cell cursor;  // where the cursor stands when the program goes on
     int start;    // the row the line is drawn on again
   };
+  // clang-format off
   const Case cases[] = {
       {"below the shell's messages", {0, 4}, 4},
       {"the shell left the cursor inside a row", {7, 4}, 5},
       {"nothing moved the cursor: below the line", {4, 0}, 2},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     memory_screen_reset(20, 8, {0, 0});

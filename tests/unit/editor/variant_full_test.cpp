@@ -36,10 +36,12 @@ TEST(FullVariant, MachineCheckLooksAtBothKeyboardBufferWords) {
     std::uint16_t start, end;
     bool starts;
   };
+  // clang-format off
   const Case cases[] = {
       {0x001E, 0x003E, true}, {0x001F, 0x003E, false}, {0x001E, 0x003F, false}, {0x001E, 0x0040, false},
       {0x0000, 0x0000, false}, {0x003E, 0x001E, false}, {0x011E, 0x013E, false}, {0, 0x003E, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.start << " " << c.end);
     memory_screen_reset(40, 5, {0, 0});
@@ -74,8 +76,8 @@ TEST(FullVariant, CommandRowsIncludeHis) {
     const char* text;
     std::uint8_t code;
   };
-  const Case cases[] = {{"DEG", 1}, {"END", 2}, {"EXIT", 3}, {"HEXU", 4}, {"HIS", 5},
-                        {"HISTORY", 5}, {"QUIT", 6}, {"RADIAN", 7}, {"HI", 0}, {"H", 0}};
+  const Case cases[] = {{"DEG", 1},     {"END", 2},  {"EXIT", 3},   {"HEXU", 4}, {"HIS", 5},
+                        {"HISTORY", 5}, {"QUIT", 6}, {"RADIAN", 7}, {"HI", 0},   {"H", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(lookup_command(c.text).code, c.code);
@@ -93,6 +95,7 @@ TEST(FullVariant, SessionOnTheScreen) {
   memory_screen_keys({0x4800, 0x4800, 0x4800});
   memory_screen_end_input();
   EXPECT_EQ(program_entry(1, argv), 0);
+  // clang-format off
   const std::vector<std::string> expected = {
       "READY",
       "D>2*3",
@@ -108,6 +111,7 @@ TEST(FullVariant, SessionOnTheScreen) {
       "D>",
       "",
   };
+  // clang-format on
   for (std::size_t r = 0; r < expected.size(); ++r) {
     SCOPED_TRACE(r);
     EXPECT_EQ(screen_row(static_cast<int>(r)), padded(expected[r]));

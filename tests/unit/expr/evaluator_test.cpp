@@ -37,6 +37,7 @@ struct ValueCase {
 };
 
 TEST_F(Evaluator, OperatorLadderAndAssociativity) {
+  // clang-format off
   const ValueCase cases[] = {
       {"1+2*3", 7},          {"(1+2)*3", 9},         {"2*3`2", 18},
       {"-2`2", 4},           {"2`-1", 0.5},          {"(2`3)`2", 64},
@@ -49,6 +50,7 @@ TEST_F(Evaluator, OperatorLadderAndAssociativity) {
       {"   ", 0},            {"2 * 3", 6},           {"(1+2", 3},
       {"((1+2)*3", 9},       {"2`0.5", std::sqrt(2.0)},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(eval(c.text), c.expected);
@@ -57,12 +59,14 @@ TEST_F(Evaluator, OperatorLadderAndAssociativity) {
 }
 
 TEST_F(Evaluator, BitwiseWordsTakeTheLow32BitsOfTheWholeNumber) {
+  // clang-format off
   const ValueCase cases[] = {
       {"~0", 4294967295.0},     {"~1", 4294967294.0},   {"-1&-1", 4294967295.0},
       {"3.9&7", 3},             {"-3.9&255", 253},      {"4294967296|1", 1},
       {"1E20|0", 1661992960.0}, {"-1E20|0", 2632974336.0},
       {"1E300&-1", 0},          {"-0.5|0", 0},          {"0XFFFFFFFF&1", 1},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(eval(c.text), c.expected);
@@ -92,6 +96,7 @@ struct ErrorCase {
 };
 
 TEST_F(Evaluator, ErrorCodeThatStandsAtTheEnd) {
+  // clang-format off
   const ErrorCase cases[] = {
       // syntax: missing operands, leftovers, stray operators
       {"(1+2))", 2}, {"()", 2}, {"2(3)", 2}, {"2PI", 2}, {"1+", 2}, {"*", 2},
@@ -112,6 +117,7 @@ TEST_F(Evaluator, ErrorCodeThatStandsAtTheEnd) {
       {"1E400-1E400", 3}, {"-1E400", 3}, {"2*(1+1E309)", 3}, {"SIN1E400", 3},
       {"1E400$", 3}, {"$+1E400", 2}, {"~1E400", 3}, {"1E400.5", 2}, {"1/1E400.5", 3},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     eval(c.text);
@@ -133,9 +139,9 @@ TEST_F(Evaluator, AnsAndVariablesReadTheirValues) {
 TEST_F(Evaluator, FunctionAppliesToTheUnaryThatFollows) {
   set_variable('X' - 'A', 30.0);
   EXPECT_EQ(eval("SINX"), eval("SIN(30)"));
-  EXPECT_EQ(eval("SIN2*3"), eval("SIN(2)")*3);
+  EXPECT_EQ(eval("SIN2*3"), eval("SIN(2)") * 3);
   EXPECT_EQ(eval("SIN-30"), -eval("SIN30"));
-  EXPECT_EQ(eval("SQR16`2"), 16.0);  // (SQR 16)`2
+  EXPECT_EQ(eval("SQR16`2"), 16.0);               // (SQR 16)`2
   EXPECT_EQ(eval("LN2"), 0x1.62e42fefa39efp-1);   // ln 2 rounded
   EXPECT_EQ(eval("LOGX"), 0x1.7a249e593f57fp+0);  // log10 30 rounded
   EXPECT_EQ(status, status_ok);

@@ -22,6 +22,7 @@ TEST(FoldLine, RemovesWhiteSpaceAndFoldsLettersOnly) {
   struct Case {
     std::string in, out;
   };
+  // clang-format off
   const Case cases[] = {
       {"a = 5", "A=5"},
       {"sin 30", "SIN30"},
@@ -30,6 +31,7 @@ TEST(FoldLine, RemovesWhiteSpaceAndFoldsLettersOnly) {
       {"x\xE9y", "X\xE9Y"},                               // no locale folding
       {"hex u", "HEXU"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
     std::string text = c.in;
@@ -75,6 +77,7 @@ void check(const NumberCase& c, double got, std::int16_t code) {
 }
 
 TEST_F(Scanner, DecimalNumbers) {
+  // clang-format off
   const NumberCase cases[] = {
       {"0", 0},         {"0.5", 0.5},       {".5", 0.5},    {"012", 12},
       {"1E3", 1000},    {"1E-3", 0.001},    {"1.5E+2", 150}, {"0E5", 0},
@@ -94,6 +97,7 @@ TEST_F(Scanner, DecimalNumbers) {
       {"1E2E3", bad},   {"1E5.5", bad},     {"1E.5", bad},  {".E5", bad},
       {"..", bad},      {"1E-", bad},
   };
+  // clang-format on
   for (const auto& c : cases) {
     const double got = read(c.text);
     check(c, got, status);
@@ -126,6 +130,7 @@ TEST_F(Scanner, HexadecimalLiteralsFollowTheMode) {
   const struct {
     std::int16_t mode;
     NumberCase c;
+    // clang-format off
   } cases[] = {
       {1, {"0XFF", 255}},
       {1, {"0XFFFFFFFF", -1}},
@@ -148,6 +153,7 @@ TEST_F(Scanner, HexadecimalLiteralsFollowTheMode) {
       {2, {"0XFFF8000000000000", bad}},
       {2, {"0X03FF0000000000000", bad}},  // 17 digits
   };
+  // clang-format on
   for (const auto& row : cases) {
     int_mode = row.mode;
     const double got = read(row.c.text);
@@ -158,12 +164,14 @@ TEST_F(Scanner, HexadecimalLiteralsFollowTheMode) {
 TEST_F(Scanner, NamesAreCutAfterTheNamedValueOrFunction) {
   ans_value = 7;
   set_variable(0, 3);
+  // clang-format off
   const NumberCase cases[] = {
       {"A", 3},  {"A#", 3},   {"A##", 3}, {"ANS", 7}, {"@", 7},
       {"PI", 3.141592653589793}, {"AB", bad}, {"PIE", bad}, {"ANSA", bad},
       {"ANSWER", bad}, {"PIA", bad}, {"SIN#", bad}, {"S#IN", bad}, {"XYZ", bad},
       {"DE", bad}, {"QU", bad},
   };
+  // clang-format on
   for (const auto& c : cases) {
     const double got = read(c.text);
     check(c, got, status);
@@ -172,8 +180,8 @@ TEST_F(Scanner, NamesAreCutAfterTheNamedValueOrFunction) {
 
 TEST_F(Scanner, BytesThatBeginNoToken) {
   for (const std::string& text :
-       {std::string("\0", 1), std::string("1+\0", 3), std::string("#"), std::string("!"),
-        std::string("="), std::string("\x80"), std::string("\xFF"), std::string("1;")}) {
+       {std::string("\0", 1), std::string("1+\0", 3), std::string("#"), std::string("!"), std::string("="),
+        std::string("\x80"), std::string("\xFF"), std::string("1;")}) {
     SCOPED_TRACE(text);
     read(text);
     EXPECT_EQ(status, status_syntax);

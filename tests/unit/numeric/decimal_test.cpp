@@ -85,6 +85,7 @@ TEST(LeadingDigits, KnownExpansionsTruncated) {
     std::uint64_t digits;
     int exponent;
   };
+  // clang-format off
   const Case cases[] = {
       {123.9, 3, 123, 2},
       {-2.5, 2, 25, 0},
@@ -102,6 +103,7 @@ TEST(LeadingDigits, KnownExpansionsTruncated) {
       {std::nextafter(DBL_MIN, 0.0), 19, 2225073858507200889, -308},  // largest denormal
       {std::numeric_limits<double>::denorm_min(), 19, 4940656458412465441, -324},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(describe(c.x));
     const LeadingDigits got = leading_digits(c.x, c.count);

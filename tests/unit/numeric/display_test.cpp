@@ -56,6 +56,7 @@ class ResultLine : public testing::Test {
 const std::vector<double>& sample_values() {
   static const double one = 1.0;
   static const double tenth = 0.1;
+  // clang-format off
   static const std::vector<double> values = {
       one + 2.0,      one / 3.0,      -1.0,         2.5,         -2.5,
       tenth + 0.2,    2147483647.0,   2147483648.0, 3000000000.0, -2147483648.0,
@@ -93,9 +94,11 @@ TEST_F(ResultLine, SampleValuesInSignedMode) {
       "                     5 (0x00000004 floating point)\r\n",
       "                     5 (0x00000005)\r\n",
   });
+  // clang-format on
 }
 
 TEST_F(ResultLine, SampleValuesInUnsignedMode) {
+  // clang-format off
   expect_sample_lines(unsigned_mode, {
       "                     3 (0x00000003)\r\n",
       "        0.333333333333 (0x00000000 floating point)\r\n",
@@ -116,9 +119,11 @@ TEST_F(ResultLine, SampleValuesInUnsignedMode) {
       "                     5 (0x00000004 floating point)\r\n",
       "                     5 (0x00000005)\r\n",
   });
+  // clang-format on
 }
 
 TEST_F(ResultLine, SampleValuesInDoubleMode) {
+  // clang-format off
   const std::vector<std::string> expected = {
       "                     3 (0x4008000000000000)\r\n",
       "        0.333333333333 (0x3FD5555555555555)\r\n",
@@ -139,12 +144,14 @@ TEST_F(ResultLine, SampleValuesInDoubleMode) {
       "                     5 (0x4013FFFFFFFFFF8F)\r\n",
       "                     5 (0x4014000000000071)\r\n",
   };
+  // clang-format on
   expect_sample_lines(double_mode, expected);
   expect_sample_lines(double_mode | signed_mode, expected);  // bit 1 wins over bit 0
 }
 
 TEST_F(ResultLine, NearlyWholeValuesSnapBeforeEveryForm) {
   // 2.9999999999999996 and COS(90) in degrees
+  // clang-format off
   expect_lines(signed_mode, {
       {2.9999999999999996, "                     3 (0x00000003)\r\n"},
       {6.123233995736766e-17, "                     0 (0x00000000)\r\n"},
@@ -152,19 +159,21 @@ TEST_F(ResultLine, NearlyWholeValuesSnapBeforeEveryForm) {
       {-0.0, "                     0 (0x00000000)\r\n"},
       {1.2345678e-13, "              1.23E-13 (0x00000000)\r\n"},
   });
+  // clang-format on
   expect_lines(double_mode, {
-      {2.9999999999999996, "                     3 (0x4008000000000000)\r\n"},
-      {6.123233995736766e-17, "                     0 (0x0000000000000000)\r\n"},
-      {-1e-20, "                     0 (0x0000000000000000)\r\n"},
-      {1234567890123456.0, "     1.23456789012E+15 (0x43118B54F22AEB10)\r\n"},
-  });
+                                {2.9999999999999996, "                     3 (0x4008000000000000)\r\n"},
+                                {6.123233995736766e-17, "                     0 (0x0000000000000000)\r\n"},
+                                {-1e-20, "                     0 (0x0000000000000000)\r\n"},
+                                {1234567890123456.0, "     1.23456789012E+15 (0x43118B54F22AEB10)\r\n"},
+                            });
   expect_lines(unsigned_mode, {
-      {-1e-20, "                     0 (0x00000000)\r\n"},
-  });
+                                  {-1e-20, "                     0 (0x00000000)\r\n"},
+                              });
 }
 
 TEST_F(ResultLine, FractionToleranceIsTheExtendedConstant) {
   // The double nearest 1e-12 lies below the tolerance: snapped, no " floating point".
+  // clang-format off
   expect_lines(signed_mode, {
       {1e-12, "                 1E-12 (0x00000000)\r\n"},
       {2e-12, "                 2E-12 (0x00000000 floating point)\r\n"},
@@ -173,12 +182,14 @@ TEST_F(ResultLine, FractionToleranceIsTheExtendedConstant) {
       {7.000000000001, "                     7 (0x00000007 floating point)\r\n"},
       {7.00000000001, "         7.00000000001 (0x00000007 floating point)\r\n"},
   });
+  // clang-format on
   expect_lines(double_mode, {
-      {1e-12, "                 1E-12 (0x3D719799812DEA11)\r\n"},
-  });
+                                {1e-12, "                 1E-12 (0x3D719799812DEA11)\r\n"},
+                            });
 }
 
 TEST_F(ResultLine, SignedRangeLimits) {
+  // clang-format off
   expect_lines(signed_mode, {
       {-2147483648.5, "         -2147483648.5 (0x80000000 floating point)\r\n"},
       {-2147483649.5, "         -2147483649.5 (0x00000000 underflow)\r\n"},
@@ -188,9 +199,11 @@ TEST_F(ResultLine, SignedRangeLimits) {
       {DBL_MAX, "    1.79769313486E+308 (0x00000000 overflow)\r\n"},
       {-DBL_MAX, "   -1.79769313486E+308 (0xFFFFFC02 underflow)\r\n"},  // remainder -1022
   });
+  // clang-format on
 }
 
 TEST_F(ResultLine, UnsignedRangeLimits) {
+  // clang-format off
   expect_lines(unsigned_mode, {
       {4294967295.0, "            4294967295 (0xFFFFFFFF)\r\n"},
       {4294967295.5, "          4294967295.5 (0xFFFFFFFF floating point)\r\n"},
@@ -198,9 +211,10 @@ TEST_F(ResultLine, UnsignedRangeLimits) {
       {-0.5, "                  -0.5 (underflow)\r\n"},
       {DBL_MAX, "    1.79769313486E+308 (0x00000000 overflow)\r\n"},
   });
+  // clang-format on
   expect_lines(double_mode, {
-      {DBL_MAX, "    1.79769313486E+308 (0x7FEFFFFFFFFFFFFF)\r\n"},
-  });
+                                {DBL_MAX, "    1.79769313486E+308 (0x7FEFFFFFFFFFFFFF)\r\n"},
+                            });
 }
 
 TEST(DecimalField, FollowsGConversionWithTiesAwayFromZero) {
@@ -208,6 +222,7 @@ TEST(DecimalField, FollowsGConversionWithTiesAwayFromZero) {
     double x;
     const char* expected;
   };
+  // clang-format off
   const Case cases[] = {
       {0.0, "                     0 "},
       {100.0, "                   100 "},
@@ -231,6 +246,7 @@ TEST(DecimalField, FollowsGConversionWithTiesAwayFromZero) {
       {std::nextafter(999999999999.5, 0.0), "          999999999999 "},
       {0.000099999999999995, "                0.0001 "},
   };
+  // clang-format on
   for (const Case& c : cases) {
     char out[32];
     const std::size_t length = format_decimal_field(c.x, out);

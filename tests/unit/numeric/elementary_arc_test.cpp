@@ -68,6 +68,7 @@ constexpr u64 pi = 0x400921FB54442D18;
 constexpr u64 made_nan = 0x7FF8000000000000;
 
 TEST(ElementaryArc, SpecialValues) {
+  // clang-format off
   const Case cases[] = {
       {Arc::atan, 0x0000000000000000, 0x0000000000000000},
       {Arc::atan, 0x8000000000000000, 0x8000000000000000},
@@ -98,16 +99,19 @@ TEST(ElementaryArc, SpecialValues) {
       {Arc::acos, 0xC000000000000000, made_nan},
       {Arc::acos, 0x7FF0000000000000, made_nan},
   };
+  // clang-format on
   expect_table(cases, std::size(cases));
 }
 
 TEST(ElementaryArc, NaNArgumentsComeBackQuietWithTheirPayload) {
+  // clang-format off
   const u64 nans[][2] = {
       {0x7FF8000000000000, 0x7FF8000000000000},
       {0xFFF8000000000000, 0xFFF8000000000000},
       {0x7FF0000000000001, 0x7FF8000000000001},  // signalling: made quiet
       {0xFFF4000000000123, 0xFFFC000000000123},
   };
+  // clang-format on
   for (Arc f : {Arc::atan, Arc::asin, Arc::acos}) {
     for (const auto& n : nans) {
       SCOPED_TRACE(describe(f, n[0]));
@@ -121,6 +125,7 @@ TEST(ElementaryArc, NaNArgumentsComeBackQuietWithTheirPayload) {
 // the points where the fast path changes its reduction (1 for atan, 1/2 for asin and
 // acos) and the ends of the tables.
 TEST(ElementaryArc, EdgesOfTheShortcutsAndReductions) {
+  // clang-format off
   const Case cases[] = {
       {Arc::atan, 0x3E3FFFFFFFFFFFFF, 0x3E3FFFFFFFFFFFFF},  // just below 2^-27
       {Arc::atan, 0x3E58000000000000, 0x3E57FFFFFFFFFFFF},  // 1.5 * 2^-26
@@ -144,12 +149,14 @@ TEST(ElementaryArc, EdgesOfTheShortcutsAndReductions) {
       {Arc::acos, 0x3FEFFFFFFFFFFFFF, 0x3E50000000000000},  // near 1: sqrt(2 (1 - x)), relatively
       {Arc::acos, 0xBFEFFFFFFFFFFFFF, 0x400921FB52442D18},
   };
+  // clang-format on
   expect_table(cases, std::size(cases));
 }
 
 // Results within 2^-20 ulp or less of a midpoint between two doubles, which the fast
 // path leaves to the accurate one.
 TEST(ElementaryArc, ArgumentsWhoseResultsLieNearAMidpoint) {
+  // clang-format off
   const Case cases[] = {
       {Arc::atan, 0xC0432D7416373FDD, 0xBFF8B736E4568C2E},
       {Arc::atan, 0xC046CEEDC681D57A, 0xBFF8C8344E6D8579},
@@ -170,6 +177,7 @@ TEST(ElementaryArc, ArgumentsWhoseResultsLieNearAMidpoint) {
       {Arc::acos, 0xBFEE4F7085D01571, 0x4006857AA43918E2},
       {Arc::acos, 0x3FEFFFFFB6B5F233, 0x3F411F305215D93C},
   };
+  // clang-format on
   expect_table(cases, std::size(cases));
 }
 

@@ -24,8 +24,7 @@ double from_bits(u64 b) { return std::bit_cast<double>(b); }
 
 std::string hex(u64 b) {
   char text[48];
-  std::snprintf(text, sizeof text, "%a (%016llX)", from_bits(b),
-                static_cast<unsigned long long>(b));
+  std::snprintf(text, sizeof text, "%a (%016llX)", from_bits(b), static_cast<unsigned long long>(b));
   return text;
 }
 
@@ -51,6 +50,7 @@ TEST(ElementaryTrig, SpecialValues) {
     u64 sin;
     u64 cos;
     u64 tan;
+    // clang-format off
   } cases[] = {
       {0x0000000000000000u, 0x0000000000000000u, one, 0x0000000000000000u},  // +0
       {0x8000000000000000u, 0x8000000000000000u, one, 0x8000000000000000u},  // -0
@@ -62,12 +62,14 @@ TEST(ElementaryTrig, SpecialValues) {
       {0x7FF0000000000001u, 0x7FF8000000000001u, 0x7FF8000000000001u, 0x7FF8000000000001u},
       {0xFFF4000000000000u, 0xFFFC000000000000u, 0xFFFC000000000000u, 0xFFFC000000000000u},
   };
+  // clang-format on
   for (const auto& c : cases) expect_case(from_bits(c.x), c.sin, c.cos, c.tan);
 }
 
 // Expected bits from MPFR (mpfr_sin, mpfr_cos and mpfr_tan at 53 bits, rounded
 // to nearest, subnormalised). The rows after the named ones are arguments whose
 // rounding the fast paths could not decide.
+// clang-format off
 constexpr Case hard_cases[] = {
     // pi/2, pi, 3pi/2 and 2pi rounded, which are also 90, 180, 270 and 360
     // degrees in radians; then 90000090 and 10^15 degrees.
@@ -109,6 +111,7 @@ constexpr Case hard_cases[] = {
     {0x1.058c96bbf497dp+12, 0x3FC797FC05CAFF02u, 0x3FEF73A1C211ED9Cu, 0x3FC80148547604A8u},
     {0x1.b60862e9bffccp+23, 0xBFEEB5F10571DCBCu, 0xBFD1FBCC668B4634u, 0x400B52C52EC7E990u},
 };
+// clang-format on
 
 // Each case at x and -x (sin and tan are odd, cos even), by the routines and by
 // the accurate paths alone.
@@ -154,7 +157,8 @@ TEST(ElementaryTrig, AccuratePathsAgreeWithTheRoutines) {
     double x = 0.0;
     switch (i % 4) {
       case 0:  // any finite double
-        do x = from_bits(rng()); while (!std::isfinite(x));
+        do x = from_bits(rng());
+        while (!std::isfinite(x));
         break;
       case 1: x = 20.0 * unit(rng) - 10.0; break;
       case 2: x = std::ldexp(1.0 + unit(rng), static_cast<int>(rng() % 58) - 30); break;

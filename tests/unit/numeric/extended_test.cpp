@@ -45,6 +45,7 @@ Rounded step(char op, double a, double b) {
 }
 
 TEST(ExtendedSteps, KnownCases) {
+  // clang-format off
   const StepCase cases[] = {
       // Rounded to 64 bits onto a midpoint of two doubles, then to even: one bit
       // away from the exact result rounded once.
@@ -83,6 +84,7 @@ TEST(ExtendedSteps, KnownCases) {
       {'-', 0x7FF8000000000001, 0xFFF8000000000001, 0x7FF8000000000001, 0},
       {'*', 0x7FF0000000000005, 0x3FF0000000000000, 0x7FF8000000000005, fault_invalid},
   };
+  // clang-format on
   for (const StepCase& c : cases) {
     SCOPED_TRACE(hex(from_bits(c.a)) + " " + c.op + " " + hex(from_bits(c.b)));
     const Rounded r = step(c.op, from_bits(c.a), from_bits(c.b));
@@ -97,6 +99,7 @@ TEST(ExtendedSteps, AngleConversions) {
     u64 x;
     u64 result;
   };
+  // clang-format off
   const Conversion cases[] = {
       // 869807.261 degrees divided by 180 first: ...2E. Multiplied by pi first, or
       // rounded to more than 64 bits, it would be ...2F.
@@ -109,6 +112,7 @@ TEST(ExtendedSteps, AngleConversions) {
       {false, 0x3FF2E9F792C6A36C, 0x4050EEC11D19BFF2},
       {false, 0x3FEF88677F1D1C62, 0x404C3ACAC8A99212},
   };
+  // clang-format on
   for (const Conversion& c : cases) {
     SCOPED_TRACE(hex(from_bits(c.x)));
     const Rounded r = c.to_radians ? extended_degrees_to_radians(from_bits(c.x))
@@ -136,11 +140,13 @@ TEST_F(ExtendedLines, LargeAnglesInDegreesShowTheDividedFirstResult) {
   const struct {
     const char* line;
     const char* shown;
+    // clang-format off
   } cases[] = {
       {"SIN 869807.261", "0.73445281629"},      {"TAN 81258385.553", "12.8582600438"},
       {"COS 67135200.49", "-0.492575458511"},   {"SIN 9369956.156", "-0.830557019923"},
       {"COS 9242194.762", "0.0830169259016"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(shown(c.line), c.shown);
@@ -155,8 +161,8 @@ TEST_F(ExtendedLines, DoubleRoundingAndTheOverflowBoundary) {
   EXPECT_EQ(hex(eval("79555.91/2389.68")), "4040A54E33F3D492");
   EXPECT_EQ(status, status_ok);
   // Rounded once, each would be the largest double.
-  for (const char* line : {"1.7976931348623157E308+9.9767652191707491E291",
-                           "771.208*2.3310094486342412E305"}) {
+  for (const char* line :
+       {"1.7976931348623157E308+9.9767652191707491E291", "771.208*2.3310094486342412E305"}) {
     SCOPED_TRACE(line);
     eval(line);
     EXPECT_EQ(status, status_arith);

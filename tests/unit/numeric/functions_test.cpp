@@ -6,8 +6,8 @@
 
 #include <bit>
 #include <cfloat>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string>
 
@@ -28,6 +28,7 @@ struct Case {
 };
 
 TEST_F(Functions, ExactValues) {
+  // clang-format off
   const Case cases[] = {
       {0, "ACS(-1)", 180},       {0, "ASN(1)", 90},         {0, "ATN(1)", 45},
       {0, "ASN(-1)", -90},       {0, "ACS(1)", 0},          {0, "COS(0)", 1},
@@ -43,6 +44,7 @@ TEST_F(Functions, ExactValues) {
       {0, "INT(1E300)", 1e300},  {0, "FRAC(1E300)", 0},     {0, "EXP(-1000)", 0},
       {0, "EXP(0)", 1},          {1, "SIN(0)", 0},          {0, "ABS-0", 0},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     angle_mode = c.angle;
@@ -68,6 +70,7 @@ TEST_F(Functions, DegreesConvertWithAnExtendedPi) {
 }
 
 TEST_F(Functions, Errors) {
+  // clang-format off
   const Case cases[] = {
       {0, "TAN(90)", 0},     {0, "TAN(-90)", 0},       {0, "TAN(270)", 0},
       {0, "TAN(450)", 0},    {1, "TAN(PI/2)", 0},      {1, "TAN(-PI/2)", 0},
@@ -78,6 +81,7 @@ TEST_F(Functions, Errors) {
       {1, "COS(-2E8)", 0},   {1, "TAN(3E9)", 0},       {0, "SIN(7690109351)", 0},
       {0, "1+SQR(-1)*2", 0}, {0, "SIN(30)+LN(0)", 0},  {0, "-LOG-1", 0},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     angle_mode = c.angle;
@@ -88,12 +92,14 @@ TEST_F(Functions, Errors) {
 
 // The correctly rounded values (MPFR's), the same on every host.
 TEST_F(Functions, JustInsideTheLimits) {
+  // clang-format off
   const Case cases[] = {
       {0, "EXP(709)", from_bits(0x7FDD422D2BE5DC9B)},
       {1, "SIN(1E8)", from_bits(0x3FEDCFFCA623A20B)},
       {1, "SIN(134217728)", from_bits(0xBFE86DCC9BABB0A4)},
       {1, "TAN(1.5707963)", from_bits(0x4181CBBADD13289E)},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     angle_mode = c.angle;

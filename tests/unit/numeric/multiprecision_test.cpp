@@ -86,6 +86,7 @@ TEST(Multiprecision, TiesAndSubnormalBoundaries) {
     double a, b;
     char op;
   };
+  // clang-format off
   const Case cases[] = {
       {1.0, 0x1p-53, '+'},                      // exact midpoint: ties to even, 1
       {1.0 + 0x1p-52, 0x1p-53, '+'},            // exact midpoint: ties to even, upwards
@@ -99,11 +100,18 @@ TEST(Multiprecision, TiesAndSubnormalBoundaries) {
       {1e300, 1e-300, '+'},                     // gap beyond every word count
       {1e300, 1e-300, '-'},
   };
+  // clang-format on
   for (int words : {4, 16}) {
     for (const Case& c : cases) {
       const Ball x = ball(c.a, words), y = ball(c.b, words);
-      const Ball r = c.op == '+' ? add(x, y) : c.op == '-' ? subtract(x, y) : c.op == '*' ? multiply(x, y) : divide(x, y);
-      const double expected = c.op == '+' ? c.a + c.b : c.op == '-' ? c.a - c.b : c.op == '*' ? c.a * c.b : c.a / c.b;
+      const Ball r = c.op == '+'   ? add(x, y)
+                     : c.op == '-' ? subtract(x, y)
+                     : c.op == '*' ? multiply(x, y)
+                                   : divide(x, y);
+      const double expected = c.op == '+'   ? c.a + c.b
+                              : c.op == '-' ? c.a - c.b
+                              : c.op == '*' ? c.a * c.b
+                                            : c.a / c.b;
       expect_same(expected, rounded(r), "step", c.a, c.b);
     }
   }

@@ -37,6 +37,7 @@ void expect_rounds(const Case& c) {
 }
 
 TEST(Round15, AbsorbsNoiseAndKeepsSign) {
+  // clang-format off
   const Case cases[] = {
       {2.9999999999999996, 3.0},
       {0.30000000000000004, 0.3},
@@ -51,10 +52,12 @@ TEST(Round15, AbsorbsNoiseAndKeepsSign) {
       {0.9999999999999999, 1.0},
       {1e15, 1e15},
   };
+  // clang-format on
   for (const Case& c : cases) expect_rounds(c);
 }
 
 TEST(Round15, ZeroResultsArePositiveZero) {
+  // clang-format off
   const Case cases[] = {
       {0.0, 0.0},
       {-0.0, 0.0},
@@ -64,10 +67,12 @@ TEST(Round15, ZeroResultsArePositiveZero) {
       {std::numeric_limits<double>::denorm_min(), 0.0},
       {-DBL_MIN, 0.0},
   };
+  // clang-format on
   for (const Case& c : cases) expect_rounds(c);
 }
 
 TEST(Round15, FifteenthDecimalPlaceBelowOne) {
+  // clang-format off
   const Case cases[] = {
       {5e-16, 1e-15},  // the double lies just above 5e-16
       {-5e-16, -1e-15},
@@ -79,11 +84,13 @@ TEST(Round15, FifteenthDecimalPlaceBelowOne) {
       {-0.0000152587890625, -0.000015258789063},
       {0.0000762939453125, 0.000076293945313},  // 5 * 2^-16
   };
+  // clang-format on
   for (const Case& c : cases) expect_rounds(c);
 }
 
 TEST(Round15, TiesAtFifteenthDigitGoAwayFromZero) {
   // Every input is exact, so its 16th significant digit is a 5 with nothing after it.
+  // clang-format off
   const Case cases[] = {
       {123456789012344.5, 123456789012345.0},
       {-123456789012344.5, -123456789012345.0},
@@ -95,10 +102,12 @@ TEST(Round15, TiesAtFifteenthDigitGoAwayFromZero) {
       {1.0000000000000049, 1.0},  // the doubles on either side of 1.000000000000005
       {1.000000000000005, 1.00000000000001},
   };
+  // clang-format on
   for (const Case& c : cases) expect_rounds(c);
 }
 
 TEST(Round15, LargeMagnitudesAndTheLargestDouble) {
+  // clang-format off
   const Case cases[] = {
       {1.2345678901234567e36, 1.23456789012346e36},
       {1.2345678901234567e37, 1.23456789012346e37},
@@ -110,6 +119,7 @@ TEST(Round15, LargeMagnitudesAndTheLargestDouble) {
       {std::nextafter(DBL_MAX, 0.0), DBL_MAX},
       {1.7976931348623e308, 1.7976931348623e308},
   };
+  // clang-format on
   for (const Case& c : cases) expect_rounds(c);
 }
 

@@ -23,6 +23,7 @@ TEST(Echo, EveryByteInEachCharacterSet) {
   struct Case {
     std::string in, ascii, single_byte, utf8;
   };
+  // clang-format off
   const Case cases[] = {
       {"1+2 *\t~", "1+2 *\t~", "1+2 *\t~", "1+2 *\t~"},  // printable ASCII and TAB as they are
       {std::string("\0\x01\x1B\x1F\x7F", 5), "^@^A^[^_^?", "^@^A^[^_^?", "^@^A^[^_^?"},
@@ -62,6 +63,7 @@ TEST(Echo, EveryByteInEachCharacterSet) {
       // a control right after a well-formed character
       {"\xC3\xA9\x1B[2J", "M-CM-)^[[2J", "\xC3\xA9^[[2J", "\xC3\xA9^[[2J"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.in));
     EXPECT_EQ(echoed(c.in, Charset::ascii), c.ascii);

@@ -54,6 +54,7 @@ TEST(KeyDecoder, EverySequenceOfTheKeyTable) {
     std::string_view bytes;
     std::uint16_t key;
   };
+  // clang-format off
   const Row rows[] = {
       {"\x1b[A", key_up},        {"\x1bOA", key_up},        {"\x1b[B", key_down},
       {"\x1bOB", key_down},      {"\x1b[C", key_right},     {"\x1bOC", key_right},
@@ -63,6 +64,7 @@ TEST(KeyDecoder, EverySequenceOfTheKeyTable) {
       {"\x1b[8~", key_end},      {"\x1b[2~", key_insert},   {"\x1b[3~", key_delete},
       {"\x1b[5~", key_page_up},  {"\x1b[6~", key_page_down},
   };
+  // clang-format on
   EXPECT_EQ(escape_rows.size(), std::size(rows));  // and no row besides these
   for (const Row& row : rows) {
     for (const Form& form : forms(row.bytes)) {
@@ -77,6 +79,7 @@ TEST(KeyDecoder, EverySequenceOfTheKeyTable) {
 }
 
 TEST(KeyDecoder, SequencesOutsideTheTableAreOneIgnoredKey) {
+  // clang-format off
   const std::string_view ignored[] = {
       // F1-F12 as xterm sends them
       "\x1bOP", "\x1bOQ", "\x1bOR", "\x1bOS", "\x1b[15~", "\x1b[17~", "\x1b[18~", "\x1b[19~",
@@ -96,6 +99,7 @@ TEST(KeyDecoder, SequencesOutsideTheTableAreOneIgnoredKey) {
       // longer than any row
       "\x1b[12345678901234567890A",
   };
+  // clang-format on
   for (const std::string_view bytes : ignored) {
     for (const Form& form : forms(bytes)) {
       SCOPED_TRACE(trace(form));
@@ -107,6 +111,7 @@ TEST(KeyDecoder, SequencesOutsideTheTableAreOneIgnoredKey) {
 
 TEST(KeyDecoder, MouseReportsAreOneIgnoredKey) {
   using namespace std::string_view_literals;
+  // clang-format off
   const std::string_view reports[] = {
       // legacy: ESC [ M and three bytes, button and column and row plus 32, of any value
       "\x1b[M !!"sv, "\x1b[M`AB"sv, "\x1b[M#\x7f\xff"sv, "\x1b[M\r\n\t"sv,
@@ -116,6 +121,7 @@ TEST(KeyDecoder, MouseReportsAreOneIgnoredKey) {
       // SGR: ESC [ < button ; column ; row, M pressed or m released
       "\x1b[<0;1;1M"sv, "\x1b[<0;1;1m"sv, "\x1b[<64;120;40M"sv, "\x1b[<35;1000;2000m"sv,
   };
+  // clang-format on
   for (const std::string_view bytes : reports) {
     for (const Form& form : forms(bytes)) {
       SCOPED_TRACE(trace(form));
@@ -132,6 +138,7 @@ TEST(KeyDecoder, MouseReportsAreOneIgnoredKey) {
 TEST(KeyDecoder, AltKeysAreOneIgnoredKey) {
   // ESC and, at once, a byte that begins no sequence, or ESC ESC and a sequence:
   // neither an Esc nor the key after it, and the next key is taken as it is.
+  // clang-format off
   const std::string_view alt_keys[] = {
       "\x1b" "a", "\x1b" "b", "\x1b" "f", "\x1b" "5", "\x1b" " ", "\x1b" "~",
       "\x1b\x7f",           // Alt-Backspace
@@ -141,6 +148,7 @@ TEST(KeyDecoder, AltKeysAreOneIgnoredKey) {
       "\x1b\xe9",           // Alt with a byte of a UTF-8 character
       "\x1b\x1b[A", "\x1b\x1bOB", "\x1b\x1b[1;3C", "\x1b\x1b[3~",  // Alt with Up, Down, Right, Del
   };
+  // clang-format on
   for (const std::string_view bytes : alt_keys) {
     for (const bool utf8 : {false, true}) {
       SCOPED_TRACE(trace({std::string(bytes), utf8}));
@@ -159,6 +167,7 @@ TEST(KeyDecoder, EightBitCsiAndUtf8Characters) {
     Keys plain;
     Keys utf8;
   };
+  // clang-format off
   const Case cases[] = {
       // U+009B and a lone 9B
       {"\xc2\x9b" "Ax", {0xC2, key_up, 'x'}, {key_up, 'x'}},
@@ -197,6 +206,7 @@ TEST(KeyDecoder, EightBitCsiAndUtf8Characters) {
       {"\x1b[1\xc2\x9b" "Ax", {0xC2, key_up, 'x'}, {key_up, 'x'}},
       {"\x1bO\x9b" "Dx", {key_left, 'x'}, {key_left, 'x'}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
     EXPECT_EQ(decode(c.bytes, false), c.plain);
@@ -209,6 +219,7 @@ TEST(KeyDecoder, BytesToKeys) {
     std::string_view bytes;
     Keys keys;
   };
+  // clang-format off
   const Case cases[] = {
       {"aZ~ ", {'a', 'Z', '~', ' '}},
       {std::string_view("\0\x03\x80\xff", 4), {0x00, 0x03, 0x80, 0xFF}},
@@ -236,6 +247,7 @@ TEST(KeyDecoder, BytesToKeys) {
       {"\x1b[3", {}},
       {"\x1b[[", {}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
     EXPECT_EQ(decode(c.bytes), c.keys);
@@ -284,12 +296,14 @@ TEST(KeyDecoder, GroundBetweenKeysAndAfterSettling) {
     bool has_key;
     std::uint16_t key;
   };
+  // clang-format off
   const Unfinished unfinished[] = {
       {"\x1b", true, key_escape}, {"\x1b[1;", false, 0},  {"\x1b[M", false, 0},
       {"\x1b[M\x01", false, 0},   {"\x9bM\x01\x02", false, 0}, {"\x9b", false, 0},
       {"\xc2", true, 0xC2},        {"\xc2\x9b", false, 0},  {"\x1b\xc2", false, 0},
       {"\xe2\x9b", false, 0},      {"\x1b\xe2", false, 0},
   };
+  // clang-format on
   for (const Unfinished& u : unfinished) {
     SCOPED_TRACE(testing::PrintToString(std::string(u.bytes)));
     KeyDecoder decoder;
@@ -306,10 +320,12 @@ TEST(KeyDecoder, GroundBetweenKeysAndAfterSettling) {
   }
   // A complete key leaves the decoder in ground, where the screen takes typed text
   // without it.
+  // clang-format off
   const std::string_view complete[] = {
       "a", "\x1b[A", "\x1b[1;5C", "\x1b[M\x1b\r\x9b", "\x1b[<0;1;1m", "\x9b" "3~",
       "\xc2\x9b" "B", "\xc3\xa9", "\xe2\x9b\x80", "\xf0\x9f\x9b\x9b", "\x1b\xc3\x9b",
   };
+  // clang-format on
   for (const std::string_view bytes : complete) {
     SCOPED_TRACE(testing::PrintToString(std::string(bytes)));
     KeyDecoder decoder;

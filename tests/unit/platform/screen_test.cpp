@@ -71,6 +71,7 @@ TEST(Screen, KeysFromReadsOfBytes) {
     std::vector<Read> reads;
     std::vector<std::uint16_t> keys;
   };
+  // clang-format off
   const Case cases[] = {
       {"CR LF in one read", true, {{"1\r\n2"}}, {'1', key_enter, '2'}},
       {"CR LF across reads from a stream", false, {{"1\r"}, {"\n2"}}, {'1', key_enter, '2'}},
@@ -81,6 +82,7 @@ TEST(Screen, KeysFromReadsOfBytes) {
       {"a lone ESC at the end of a stream", false, {{"x\x1b"}}, {'x', key_escape}},
       {"an unfinished sequence at the end", false, {{"x\x1b[1;5"}}, {'x'}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(keys_of(c.from_terminal, c.reads), c.keys);

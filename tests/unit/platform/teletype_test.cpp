@@ -38,6 +38,7 @@ TEST(Teletype, WritesOnTheModelAndWhatTheTerminalIsSent) {
   // needs them (the rows below show the result). The terminal wraps by itself at
   // the character after the last column; where none comes, it is sent the one the
   // model has in the next row's first cell, and "\r" back.
+  // clang-format off
   const Case cases[] = {
       {{0, 0}, "ab", "ab", {2, 0}, {"ab0000", "111111", "222222"}},
       {{2, 0}, "wxyz", "wxyz1\r", {0, 1}, {"00wxyz", "111111", "222222"}},
@@ -62,6 +63,7 @@ TEST(Teletype, WritesOnTheModelAndWhatTheTerminalIsSent) {
       {{0, 0}, "\x81\x60", "\x81\x60", {2, 0}, {"\x81`0000", "111111", "222222"}},
       {{0, 0}, "\xe3\x81x", "\xe3\x81x", {3, 0}, {"\xe3\x81x000", "111111", "222222"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.written)));
     // The rows written on a screen one row taller, then its bottom row cut off.
@@ -85,11 +87,13 @@ TEST(Teletype, AConsoleThatDoesNotWrapIsSentTheLineBreak) {
     std::string_view sent;
     Cell cursor;
   };
+  // clang-format off
   const Case cases[] = {
       {{2, 0}, "wxyz", "wxyz\r\n", {0, 1}},
       {{4, 2}, "abc", "ab\r\nc", {1, 2}},
       {{4, 1}, "ab\r", "ab\r\n\r", {0, 2}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.written)));
     Teletype tty;
@@ -132,6 +136,7 @@ TEST(Teletype, CursorMotionIsRelativeAndWritesNothingInPlace) {
     std::string_view sent;
     Cell cursor;
   };
+  // clang-format off
   const Case cases[] = {
       {{5, 3}, {5, 3}, "", {5, 3}},
       {{5, 3}, {4, 3}, "\b", {4, 3}},
@@ -147,6 +152,7 @@ TEST(Teletype, CursorMotionIsRelativeAndWritesNothingInPlace) {
       {{5, 3}, {-4, -9}, "\x1b[3A\r", {0, 0}},   // taken onto the screen
       {{5, 3}, {25, 30}, "\x1b[B\x1b[14C", {19, 4}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.to.column << "," << c.to.row);
     Teletype tty;

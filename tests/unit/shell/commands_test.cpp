@@ -29,6 +29,7 @@ TEST_F(Commands, PrefixesMatchAbbreviationsDoNot) {
     std::int16_t status_after;
     std::int16_t angle_after;
   };
+  // clang-format off
   const Case cases[] = {
       {"RAD", 1, 0, 1},      {"DEG", 1, 0, 0},      {"RADIANS", 1, 0, 1},
       {"DEGREES", 1, 0, 0},  {"RAD(2)", 1, 0, 1},   {"DEG+1", 1, 0, 0},
@@ -38,6 +39,7 @@ TEST_F(Commands, PrefixesMatchAbbreviationsDoNot) {
       {"EXI", 0, 0, 0},      {"EXP(1)", 0, 0, 0},   {"D", 0, 0, 0},
       {"HIS", 0, 0, 0},      {"", 0, 0, 0},         {"E", 0, 0, 0},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     angle_mode = 0;
@@ -54,6 +56,7 @@ TEST_F(Commands, HexLooksAtTheFirstCharacterOnly) {
     std::int16_t status_after;
     std::int16_t echo_after;
   };
+  // clang-format off
   const Step steps[] = {
       {"HEXS", 1, 0, 1}, {"HEXD", 3, 0, 1},         {"HEXS", 1, 0, 1},
       {"HEXU", 0, 0, 1}, {"HEXD", 2, 0, 1},         {"HEXS", 1, 0, 1},
@@ -61,6 +64,7 @@ TEST_F(Commands, HexLooksAtTheFirstCharacterOnly) {
       {"HEXU", 0, 0, 1}, {"HEXUNSIGNED", 0, 0, 1},  {"HEXDOUBLE", 2, 0, 1},
       {"HEXUD", 0, 0, 1},
   };
+  // clang-format on
   for (const auto& s : steps) {
     SCOPED_TRACE(s.line);
     EXPECT_NE(run(s.line), 0);
@@ -96,8 +100,8 @@ TEST_F(Commands, FailedAssignmentChangesNothing) {
     const char* line;
     std::int16_t code;
   };
-  const Case cases[] = {{"A=1/0", 3}, {"A==1", 2}, {"@=7", 2}, {"1=7", 2}, {"#=7", 2},
-                        {"A=SQR(-1)", 3}, {"A=B#C", 2}};
+  const Case cases[] = {{"A=1/0", 3}, {"A==1", 2},      {"@=7", 2},  {"1=7", 2},
+                        {"#=7", 2},   {"A=SQR(-1)", 3}, {"A=B#C", 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     EXPECT_NE(run(c.line), 0);

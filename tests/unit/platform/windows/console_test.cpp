@@ -48,6 +48,7 @@ TEST(ConsoleKeys, EventsGiveThePcKeyCodes) {
     UINT code_page;
     std::u16string keys;
   };
+  // clang-format off
   const Case cases[] = {
       {"Up", press(VK_UP, 0), 437, {key_up}},
       {"Down", press(VK_DOWN, 0), 437, {key_down}},
@@ -78,6 +79,7 @@ TEST(ConsoleKeys, EventsGiveThePcKeyCodes) {
       {"F1", press(VK_F1, 0), 437, {}},
       {"Shift alone", press(VK_SHIFT, 0, SHIFT_PRESSED), 437, {}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(codes(c.event, c.code_page), c.keys);
@@ -134,12 +136,14 @@ TEST_F(ConsoleScreen, ControlEventsEndTheProgramWithTheConsoleRestored) {
     bool keys_from_console;
     std::optional<UINT> exit_code;  // none: the program goes on
   };
+  // clang-format off
   const Case cases[] = {
       {"Ctrl-C is a key", CTRL_C_EVENT, true, std::nullopt},
       {"Ctrl-C with keys from a pipe", CTRL_C_EVENT, false, STATUS_CONTROL_C_EXIT},
       {"Ctrl-Break", CTRL_BREAK_EVENT, true, STATUS_CONTROL_C_EXIT},
       {"the window closed", CTRL_CLOSE_EVENT, true, STATUS_CONTROL_C_EXIT},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakeSetup setup;
@@ -179,7 +183,7 @@ TEST_F(ConsoleScreen, TheScreenIsTheWindow) {
   EXPECT_EQ(screen_cursor(), (Cell{79, 0}));
   console_write("xy");
   EXPECT_EQ(screen_cursor(), (Cell{1, 1}));  // the last column wrapped at the window's edge
-  output_flush();  // what the console shows once the output is written
+  output_flush();                            // what the console shows once the output is written
   EXPECT_EQ(fake_row(0).substr(79), "x");
   EXPECT_EQ(fake_row(1).substr(0, 2), "y ");
   EXPECT_EQ(screen_char({79, 0}), 'x');
@@ -323,8 +327,9 @@ TEST_F(ConsoleScreen, SessionOfEditingKeys) {
 
   const std::string sum = "                     3 (0x00000003)";
   expect_snapshot(0, {11, 3}, {"READY", "D>1+2", sum, "D>YabcdXefZ", "", "", "", ""});
-  expect_snapshot(1, {38, 3},
-                  {"READY", "D>1+2", sum, "D>12345678901234567890123456789012345X67", "89012345", "", "", ""});
+  expect_snapshot(
+      1, {38, 3},
+      {"READY", "D>1+2", sum, "D>12345678901234567890123456789012345X67", "89012345", "", "", ""});
   expect_snapshot(2, {39, 3},
                   {"READY", "D>1+2", sum, "D>12345678901234567890123456789012345678", "9012345", "", "", ""});
   expect_snapshot(3, {5, 6}, {"READY", "D>1+2", sum, "D>his", "1 his", "2 1+2", "D>his", ""});
@@ -388,8 +393,9 @@ TEST_F(ConsoleScreen, OutputFromAPipeIsWrittenBeforeEachRead) {
   fake_stream("1+2\n2+3\nquit\n", 8);
   EXPECT_EQ(run_velmora(), 0);
   const std::string first = "READY\r\nD>";
-  const std::string second = first + "1+2\r\n                     3 (0x00000003)\r\nD>2+3\r\n"
-                                     "                     5 (0x00000005)\r\nD>";
+  const std::string second = first +
+                             "1+2\r\n                     3 (0x00000003)\r\nD>2+3\r\n"
+                             "                     5 (0x00000005)\r\nD>";
   ASSERT_GE(fake_written_at_reads().size(), 2u);
   EXPECT_EQ(fake_written_at_reads()[0], first.size());
   EXPECT_EQ(fake_written_at_reads()[1], second.size());
@@ -468,12 +474,14 @@ TEST(ConsoleLineInput, BackToTheInputRowPlacesTheConsolesCursor) {
     host::RowBack result;
     COORD after;  // in the window
   };
+  // clang-format off
   const Case cases[] = {
       {"a row below the top", true, 0, {0, 3}, host::RowBack::done, {0, 2}},
       {"the window scrolled down", true, 4, {0, 6}, host::RowBack::done, {0, 1}},
       {"the buffer's top row", true, 0, {5, 0}, host::RowBack::none, {5, 0}},
       {"no console", false, 0, {0, 3}, host::RowBack::none, {0, 3}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakeSetup setup;

@@ -40,11 +40,11 @@ struct Console {
   std::size_t stream_next = 0;
   std::string written;
   std::optional<UINT> exit_code;
-  std::string errors;  // written to standard error
-  DWORD write_error = 0;  // nonzero: every write to standard output fails so
-  DWORD stream_read_size = 0;  // nonzero: the most bytes a read of the stream gives
+  std::string errors;                         // written to standard error
+  DWORD write_error = 0;                      // nonzero: every write to standard output fails so
+  DWORD stream_read_size = 0;                 // nonzero: the most bytes a read of the stream gives
   std::vector<std::size_t> written_at_reads;  // bytes written before each read of the stream
-  std::deque<std::wstring> lines;  // what the console's line input gives, one read each
+  std::deque<std::wstring> lines;             // what the console's line input gives, one read each
 };
 Console console;
 // Added once by the program, so kept over fake_reset.
@@ -56,8 +56,8 @@ thread_local bool on_control_thread = false;
 int columns() { return console.setup.buffer_columns; }
 int rows() { return console.setup.buffer_rows; }
 char& cell(int x, int y) {
-  return console.cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns()) +
-                       static_cast<std::size_t>(x)];
+  return console
+      .cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns()) + static_cast<std::size_t>(x)];
 }
 
 void new_line() {
@@ -112,8 +112,8 @@ void fake_reset(const FakeSetup& setup) {
   platform::screen_close();
   console = Console{};
   console.setup = setup;
-  console.cells.assign(static_cast<std::size_t>(setup.buffer_columns) * static_cast<std::size_t>(setup.buffer_rows),
-                       ' ');
+  console.cells.assign(
+      static_cast<std::size_t>(setup.buffer_columns) * static_cast<std::size_t>(setup.buffer_rows), ' ');
   console.window = {0, static_cast<SHORT>(setup.window_top), static_cast<SHORT>(setup.window_columns - 1),
                     static_cast<SHORT>(setup.window_top + setup.window_rows - 1)};
   console.cursor = setup.cursor;
@@ -220,11 +220,11 @@ std::optional<UINT> fake_exit_code() { return console.exit_code; }
 
 namespace calc::platform::system_calls {
 
+using testing_console::columns;
 using testing_console::console;
 using testing_console::error_id;
 using testing_console::input_id;
 using testing_console::output_id;
-using testing_console::columns;
 using testing_console::rows;
 
 namespace {
@@ -424,8 +424,8 @@ void exit_process(UINT code) {
   }
   // The end of a death test: what the console's modes are as the process ends.
   std::fprintf(stderr, "exit %u, input mode 0x%lX, output mode 0x%lX, after: %s", code,
-               static_cast<unsigned long>(console.input_mode), static_cast<unsigned long>(console.output_mode),
-               console.errors.c_str());
+               static_cast<unsigned long>(console.input_mode),
+               static_cast<unsigned long>(console.output_mode), console.errors.c_str());
   std::fflush(stderr);
   ExitProcess(code);
 }

@@ -27,8 +27,8 @@ struct FakeSetup {
   COORD cursor{0, 0};       ///< in buffer coordinates
   bool input_console = true;
   bool output_console = true;
-  DWORD input_mode = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                     ENABLE_INSERT_MODE | ENABLE_QUICK_EDIT_MODE | ENABLE_EXTENDED_FLAGS;
+  DWORD input_mode = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_INSERT_MODE |
+                     ENABLE_QUICK_EDIT_MODE | ENABLE_EXTENDED_FLAGS;
   DWORD output_mode = ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
   UINT code_page = 437;  ///< for input and output
 };
