@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests lack (as root on Debian), then builds and
-# runs every test: the debug build, the sanitizer build, a clang build, cross
+# runs every test: the debug build, the sanitizer build, a clang build, the
+# formatter and the linter (scripts/lint.sh), cross
 # builds for 64-bit ARM, 32-bit x86 and big-endian s390x run under qemu-user and a
 # GCC Release build as a packager makes it, then the installed programs and the
 # Debian package (hardening-check, help2man, lintian), then short fuzz runs
@@ -118,9 +119,14 @@ test_preset() {
 
 for preset in dev asan clang; do
   echo "== $preset"
-  # Here the tests on the emulated terminal (libvterm) must not be left out.
+  # Here the tests on the emulated terminal (libvterm) and those against MPFR must
+  # not be left out.
   test_preset "$preset" -DCALC_REQUIRE_VTERM=ON -DCALC_REQUIRE_MPFR=ON
 done
+
+# The formatter and the linter, over the dev build's translation units.
+echo "== lint"
+bash scripts/lint.sh build/dev
 
 # The cross build for 64-bit ARM: the unit and transcript tests under qemu-user,
 # with GoogleTest built from its sources for the target.
