@@ -434,8 +434,8 @@ TEST(PlainTerminal, RedirectedOutputGetsNoRowEndAfterCtrlC) {
   }
 }
 
-TEST(PlainTerminal, CtrlCEndsWithExitCodeOneOnARowOfItsOwn) {
-  PlainTerminal t({});
+// At the first prompt, "12" and then Ctrl-C: the program ends with exit code 1.
+void interrupt_after_12(PlainTerminal& t) {
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.wait_for("D>"));
   t.send("12");
@@ -444,6 +444,11 @@ TEST(PlainTerminal, CtrlCEndsWithExitCodeOneOnARowOfItsOwn) {
   const int status = t.wait_exit();
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+TEST(PlainTerminal, CtrlCEndsWithExitCodeOneOnARowOfItsOwn) {
+  PlainTerminal t({});
+  ASSERT_NO_FATAL_FAILURE(interrupt_after_12(t));
   // The terminal showed "^C"; the program ended that row, so a shell's prompt that
   // follows starts at column 0 of a row of its own.
   const std::string& out = t.output();
@@ -524,14 +529,7 @@ TEST(PlainTerminal, CtrlCEndsTheRowWithItsOwnCarriageReturn) {
   for (const bool unopenable : {false, true}) {
     SCOPED_TRACE(unopenable ? "the terminal not to be opened anew" : "the terminal opened anew");
     PlainTerminal t({.unopenable = unopenable, .cleared_output_flags = ONLCR});
-    ASSERT_TRUE(t.started());
-    ASSERT_TRUE(t.wait_for("D>"));
-    t.send("12");
-    ASSERT_TRUE(t.wait_for("12"));
-    t.send("\x03");
-    const int status = t.wait_exit();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    ASSERT_NO_FATAL_FAILURE(interrupt_after_12(t));
     EXPECT_EQ(t.output(), "READY\r\nD>12^C\r\n");
   }
 }
