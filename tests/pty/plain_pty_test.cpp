@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -96,6 +97,18 @@ class PlainTerminal {
   };
 
   explicit PlainTerminal(Options options) {
+    if (options.unopenable && ::getuid() == 0) {
+      // The build may lie in a folder only root may enter (a clone in mktemp -d):
+      // nobody runs a copy from a folder everyone may enter.
+      char folder[] = "/tmp/calc-nobody-XXXXXX";
+      if (::mkdtemp(folder) == nullptr || ::chmod(folder, 0755) != 0) return;
+      copy_folder_ = folder;
+      copy_ = copy_folder_ + "/program";
+      std::error_code error;
+      std::filesystem::copy_file(options.program, copy_, error);
+      if (error || ::chmod(copy_.c_str(), 0755) != 0) return;
+      options.program = copy_.c_str();
+    }
     std::string name;
     if (!pty_io::open_master(master_, name)) return;
     const winsize size{25, 80, 0, 0};
@@ -156,6 +169,10 @@ class PlainTerminal {
     }
     for (const int fd : {master_, held_slave_, pipe_, states_, commands_}) {
       if (fd >= 0) ::close(fd);
+    }
+    if (!copy_folder_.empty()) {
+      std::error_code error;
+      std::filesystem::remove_all(copy_folder_, error);
     }
   }
   bool started() const { return child_ > 0; }
@@ -353,6 +370,8 @@ class PlainTerminal {
     return false;
   }
 
+  std::string copy_folder_;  // a copy of the program that nobody may run, and its folder
+  std::string copy_;
   int master_ = -1;
   int held_slave_ = -1;
   int pipe_ = -1;
