@@ -9,7 +9,8 @@
 
 #include "numeric/constants.h"
 #include "numeric/elementary_accurate.h"
-#include "numeric/exp_log_core.h"
+#include "numeric/exp_core.h"
+#include "numeric/log_core.h"
 
 namespace calc::numeric {
 namespace exp_log {

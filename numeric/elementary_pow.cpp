@@ -15,7 +15,8 @@
 #include "numeric/elementary_accurate.h"
 #include "numeric/elementary_forms.h"
 #include "numeric/elementary_nan.h"
-#include "numeric/exp_log_core.h"
+#include "numeric/exp_core.h"
+#include "numeric/log_core.h"
 #include "numeric/pow_core.h"
 
 namespace calc::numeric {
