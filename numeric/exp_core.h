@@ -76,10 +76,6 @@ inline ExpResult exp_kernel(double xh, double xl) {
   return {{a.hi, lo}, static_cast<int>(k >> 8)};
 }
 
-/// exp_error widened for round_within: times 1 + 2^-20, and u |v.lo| with
-/// |v.lo| <= 2^-19 v.hi.
-inline constexpr double exp_widened = exp_error * (1.0 + 0x1p-20) + 0x1p-72;
-
 /// The double nearest (v.hi + v.lo) 2^e, when every value within err of v rounds to
 /// it: true with it in `out`. v is positive, in [0.99, 2] and normalised, err below
 /// 2^-60 v, and

@@ -64,6 +64,11 @@ case $what in
       compare "numeric/exp_log_tables.$part" "$work/exp_log_tables.$part" \
         "python3 scripts/gen_exp_log_tables.py $part > numeric/exp_log_tables.$part"
     done
+    for part in h cpp; do
+      run "$work/exp_tables.$part" "${py[@]}" scripts/gen_exp_tables.py "$part"
+      compare "numeric/exp_tables.$part" "$work/exp_tables.$part" \
+        "python3 scripts/gen_exp_tables.py $part > numeric/exp_tables.$part"
+    done
     mkdir "$work/trig"
     run "$work/trig/log" "${py[@]}" scripts/gen_trig_tables.py "$work/trig"
     for part in h cpp; do
