@@ -13,6 +13,8 @@
 #include "numeric/exp_log_core.h"
 #include "numeric/exp_log_tables.h"
 #include "numeric/form.h"
+#include "numeric/log_tables.h"
+#include "numeric/triple_double.h"
 
 namespace calc::numeric::exp_log {
 inline namespace CALC_FORM {
@@ -163,6 +165,101 @@ inline DoubleDouble log_precise(u64 bits, int e_adjust) {
   const double lo = ((s.lo + h.lo) + table_lo) + ((tail - zl * (zh + 0.5 * zl)) + z.lo * (1.0 - z.hi));
   const double top = clear_low_bits(h.hi, 27);
   return {top, (h.hi - top) + lo};
+}
+
+// --- the triple-double tier ------------------------------------------------------
+
+/// c + z s as a normalised double-double, for normalised z and s and a coefficient
+/// c = c_hi + c_lo with |z s| <= 2^-12 |c_hi|: z.hi s.hi exactly, the cross terms
+/// rounded, z.lo s.lo dropped; c_hi + (z s)_hi is a fast two-sum. The roundings (of
+/// the two cross products, their sum, the sum with the product's error, the low
+/// parts' two sums) and the dropped term are below u^2 (3 |c| + 8 |z s|), so the
+/// step is within 3.01 u^2 |c| of c + z s.
+inline DoubleDouble log_horner_step(double c_hi, double c_lo, DoubleDouble z, DoubleDouble s) {
+  const DoubleDouble p = two_product(z.hi, s.hi);
+  const double rest = p.lo + (z.hi * s.lo + z.lo * s.hi);
+  const DoubleDouble t = fast_two_sum(c_hi, p.hi);
+  return fast_two_sum(t.hi, t.lo + (c_lo + rest));
+}
+
+/// Relative error bound of log_triple: |v - log x| <= 2^-129 |log x|.
+inline constexpr double log_triple_error = 0x1p-129;
+
+/// log x for a positive normal x given by its bits (e_adjust added to its exponent,
+/// as for log_fast: a subnormal is passed scaled by 2^64 with e_adjust = -64), as a
+/// normalised triple-double within log_triple_error of log x relative; log 1 = 0
+/// exactly. The middle tier of log, log10 and pow.
+///
+/// The reduction is log_precise's: z = m r1 r2 - 1 exactly as the two-sum z.hi +
+/// z.lo, |z| <= 2^-13.82, and
+///   log x = T + log(1 + z),   T = e ln2 - log r1 - log r2,
+///   log(1 + z) = z R,   R = 1 - z/2 + z^2 P(z),   P(z) = sum_{n=3..10} c_n z^(n-3),
+/// c_n = (-1)^(n+1) / n (scripts/gen_log_tables.py checks every number below).
+///
+/// P: c7..c10 by Horner in doubles with z.hi (|Q| <= 0.143: the coefficients'
+/// roundings, six roundings and the dropped z.lo stay below 2^-54), then four
+/// log_horner_step's with c6..c3 as double-doubles (2^-106 relative each). Q's error
+/// reaches P times z^4 (2^-109.3); each step adds 3.01 u^2 |c_n| + 2^-106 |c_n| and
+/// passes on |z| times what it got, so P is within 2^-105.7 absolute, 2^-104.1
+/// relative (|P| >= 1/3 - 2^-15.8), of the polynomial, and that within 2^-114
+/// (Taylor's remainder |z|^8 / 11 / (1 - |z|)) of the series.
+/// z^2: two_square(z.hi) exactly, 2 z.hi z.lo and the sum rounded, z.lo^2 dropped:
+/// 6u^2 relative; its product with P by dd_mul: 8u^2 (two cross products, their sum,
+/// the sum with the exact product's error, and the dropped low product). So z^2 P,
+/// of size at most 2^-29.2, is within 2^-101.8 relative: 2^-131 absolute.
+/// R = (1 - z/2, exact as renormalise(1, -z.hi/2, -z.lo/2)) + z^2 P by td_add:
+/// 2^-153 (|1 - z/2| + |z^2 P|) more, so R is within 2^-130.99 |R| (|R| >=
+/// 1 - 2^-14.8), and z R by td_mul (2^-150): |L - log(1 + z)| <= 2^-130.9 |log(1 + z)|.
+///
+/// T: e ln2_hi - (log r1)_hi - (log r2)_hi adds exactly to big (as in log_precise);
+/// e ln2_lo is the exact two_product pe + qe (|pe| <= 2^-44 |e|); pe and the tables'
+/// lo parts (each <= 2^-43) add by two exact two-sums into b.hi and the errors a.lo,
+/// b.lo (each <= u (2^-44 |e| + 2^-42)); the low terms (those errors, qe <= 2^-97 |e|,
+/// e ln2_low <= 2^-97 |e|, the tables' low parts <= 2^-96) add in five roundings of
+/// sums below 2^-95 |e| + 2^-94, so within 2^-145.7 |e| + 2^-144.7; the tables'
+/// third parts are within 2^-149 each, ln2 within 2^-150 |e| and e ln2_low's rounding
+/// 2^-150 |e|. renormalise(big, b.hi, low) is exact: |T - (e ln2 - log r1 - log r2)|
+/// <= 2^-144.6 + 2^-145 |e|. T + L by td_add: 2^-153 (|T| + |L|) more.
+///
+/// Relative to |log x|:
+///   T = 0 (e = 0, x in the center interval and r2 = 1): v = L exactly, 2^-130.9;
+///   e = 0 otherwise: |log x| >= 2^-14.01 (as in log_precise) and |L| <= 2^-13.81:
+///     2^-130.9 2^-13.81 + 2^-144.6 + 2^-153 (|log x| + 2 |L|), relative 2^-129.6;
+///   e != 0: |log x| >= 0.34 |e|, the sum below 2^-143.9 |e|: relative 2^-142.3.
+inline TripleDouble log_triple(u64 bits, int e_adjust) {
+  const LogArgument a = split_log_argument(bits, e_adjust);
+  const LogStep& first = log_first[a.index];
+  const double z1 = a.m * first.r - 1.0;
+  const double shifted = z1 + round_to_2m13;
+  const auto j = static_cast<std::int64_t>(to_bits(shifted) - to_bits(round_to_2m13)) + log_second_half;
+  const LogStep& second = log_second[j];
+  const double r = first.r * second.r;  // exact
+  const double m_hi = clear_low_bits(a.m, 24);
+  const DoubleDouble z = two_sum(m_hi * r - 1.0, (a.m - m_hi) * r);  // exact
+  const auto e = static_cast<double>(a.e);
+
+  // T, the tables' part.
+  const double big = (e * ln2_hi + first.minus_log_hi) + second.minus_log_hi;  // exact
+  const DoubleDouble pe = two_product(e, ln2_lo);
+  const DoubleDouble sa = two_sum(pe.hi, first.minus_log_lo);
+  const DoubleDouble sb = two_sum(sa.hi, second.minus_log_lo);
+  const double low = ((pe.lo + sa.lo) + sb.lo) + ((e * ln2_low + log_first_low[a.index]) + log_second_low[j]);
+  const TripleDouble table = renormalise(big, sb.hi, low);
+
+  // P(z) and z^2 P.
+  const double zh = z.hi;
+  const double q =
+      mul_add(zh, mul_add(zh, mul_add(zh, log_triple_c10, log_triple_c9), log_triple_c8), log_triple_c7);
+  DoubleDouble p = log_horner_step(log_triple_c6_hi, log_triple_c6_lo, z, {q, 0.0});
+  p = log_horner_step(log_triple_c5_hi, log_triple_c5_lo, z, p);
+  p = log_horner_step(log_triple_c4_hi, log_triple_c4_lo, z, p);
+  p = log_horner_step(log_triple_c3_hi, log_triple_c3_lo, z, p);
+  const DoubleDouble sq = two_square(zh);
+  const DoubleDouble z2 = fast_two_sum(sq.hi, sq.lo + 2.0 * zh * z.lo);
+  const DoubleDouble w = dd_mul(z2, p);
+
+  const TripleDouble ratio = td_add(renormalise(1.0, -0.5 * zh, -0.5 * z.lo), w);
+  return td_add(table, td_mul(ratio, z));
 }
 
 }  // namespace CALC_FORM

@@ -63,6 +63,9 @@ case $what in
       run "$work/exp_log_tables.$part" "${py[@]}" scripts/gen_exp_log_tables.py "$part"
       compare "numeric/exp_log_tables.$part" "$work/exp_log_tables.$part" \
         "python3 scripts/gen_exp_log_tables.py $part > numeric/exp_log_tables.$part"
+      run "$work/log_tables.$part" "${py[@]}" scripts/gen_log_tables.py "$part"
+      compare "numeric/log_tables.$part" "$work/log_tables.$part" \
+        "python3 scripts/gen_log_tables.py $part > numeric/log_tables.$part"
     done
     for part in h cpp; do
       run "$work/exp_tables.$part" "${py[@]}" scripts/gen_exp_tables.py "$part"
