@@ -3,10 +3,12 @@
 // (numeric/elementary_pow_accurate.cpp).
 //
 // pow(x, y) = exp(y log x): log_precise gives log x to 2^-77 relative, the product
-// with y is a double-double, and exp_kernel takes it with its low part. A result
-// exactly on a midpoint between two doubles, which no error bound can round, is
-// only possible when x^y is a dyadic rational; those are found in integers once the
-// fast path's rounding test has failed, so ordinary calls never pay for the search.
+// with y is a double-double, and exp_kernel takes it with its low part. When the
+// rounding test cannot decide, the triple-double tier (log_triple, exp_triple)
+// evaluates it again to about 2^-119 at worst. A result exactly on a midpoint
+// between two doubles, which no error bound can round, is only possible when x^y
+// is a dyadic rational; those are found in integers once both rounding tests have
+// failed, so ordinary calls never pay for the search.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "numeric/elementary_forms.h"
 #include "numeric/elementary_nan.h"
 #include "numeric/exp_core.h"
+#include "numeric/exp_middle.h"
 #include "numeric/log_core.h"
 #include "numeric/pow_core.h"
 
@@ -31,6 +34,26 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 // error (at most 2^-66 here).
 constexpr double t_overflow = 709.79;
 constexpr double t_underflow = -745.14;
+
+// x^y by the triple-double tier, for the arguments of pow_positive whose fast path
+// could not decide and whose y log x lies within the fast path's thresholds; then
+// the accurate path (the exact results, whose midpoints no bound decides, and the
+// balls).
+//
+// L = log_triple: |L - log x| <= 2^-129 |log x|, and t = L y by td_mul within
+// 2^-152 more: |t - y log x| <= 2^-128.99 |y log x| = d, with |y log x| below 746
+// and within 2^-52 of |t.hi|. exp(t) / x^y = exp(+-d) with |exp(d) - 1| <= 1.0001 d,
+// and exp_triple's own error: exp_triple_error + |t.hi| 2^-128.98 and their product
+// are below exp_triple_error + |t.hi| 0x1.02p-129 (2^-119.5 at the largest t). That
+// is relative to x^y, which is below v.hi (1 + 2^-51).
+[[gnu::noinline]] double pow_middle(double x, u64 bits, int e_adjust, double y) {
+  const TripleDouble t = td_mul(log_triple(bits, e_adjust), y);
+  const ExpTriple m = exp_triple(t);
+  const double relative = (exp_triple_error + std::fabs(t.hi) * 0x1.02p-129) * (1.0 + 0x1p-50);
+  double out = 0.0;
+  if (round_scaled_triple(m.v, m.v.hi * relative, m.e, out)) return out;
+  return elementary::accurate::pow(x, y);
+}
 
 // x^y for x > 0 (normal, or subnormal with bits scaled by 2^64 and e_adjust = -64),
 // 2^-65 <= |y| < 2^64, negated when `negate`.
@@ -53,18 +76,18 @@ double pow_positive(double x, u64 bits, int e_adjust, double y, bool negate) {
     // |t - y log x| <= |t| (2^-77 + 2 2^-78) = |t| 2^-76 = d, and exp(t) / x^y =
     // exp(+-d) with |exp(d) - 1| <= 1.0001 d: with the kernel's error the relative
     // bound is exp_error + |t.hi| 2^-76 1.0002 and their product, below
-    // exp_error + |t.hi| 2^-76 1.008.
+    // exp_error + |t.hi| 2^-76 1.008, whose room also covers taking it relative to
+    // v.hi (x^y is below v.hi (1 + 2^-18.9)).
     const ExpResult r = exp_kernel(t.hi, t.lo);
     const double relative = exp_error + std::fabs(t.hi) * 0x1.02p-76;
     if (r.e >= -1021 && r.e <= 1023) {
-      // exp_widened's terms for this bound: times 1 + 2^-20, and u |v.lo|.
-      if (round_surely(r.v, r.v.hi * (relative * (1.0 + 0x1p-20) + 0x1p-72), out)) {
+      if (round_surely(r.v, r.v.hi * relative, out)) {
         out *= power_of_two(r.e);
       } else {
-        out = elementary::accurate::pow(x, y);
+        out = pow_middle(x, bits, e_adjust, y);
       }
     } else if (!round_scaled(fast_two_sum(r.v.hi, r.v.lo), r.v.hi * relative, r.e, out)) {
-      out = elementary::accurate::pow(x, y);
+      out = pow_middle(x, bits, e_adjust, y);
     }
   }
   return negate ? -out : out;

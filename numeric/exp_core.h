@@ -97,14 +97,18 @@ inline bool round_scaled(DoubleDouble v, double err, int e, double& out) {
   // spaced 2^(-1074-e) apart, c's ulp. Below c, c + v falls in [c, 2c), whose doubles
   // have that spacing: rounding it rounds v at the subnormal's precision, and
   // subtracting c again is exact (Sterbenz), as are the scalings (the results are
-  // multiples of 2^-1074 below 2^-1020).
+  // multiples of 2^-1074 below 2^-1020). v.hi above c is at least c + ulp(c), so v
+  // exceeds c and its own rounding is the result's; v.hi below c is at most
+  // c - ulp(c)/2 and v below c. v.hi = c, where v may lie on either side (and the
+  // doubles just below c are spaced finer than the results), is left to the next tier.
   const double c = power_of_two(-1022 - e);
   const double down = power_of_two(e + 64);
-  if (v.hi >= c) {
+  if (v.hi > c) {
     if (!round_surely(v, err, rounded)) return false;
     out = rounded * down * 0x1p-64;
     return true;
   }
+  if (v.hi == c) return false;
   const DoubleDouble shifted = fast_two_sum(c, v.hi);
   if (!round_surely(fast_two_sum(shifted.hi, shifted.lo + v.lo), err, rounded)) return false;
   out = (rounded - c) * down * 0x1p-64;

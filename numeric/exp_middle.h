@@ -115,19 +115,22 @@ inline bool round_scaled_triple(TripleDouble v, double err, int e, double& out) 
     return true;
   }
   // In v's scale the smallest normal is c = 2^(-1022-e) (at least 1) and from 0 to 2c
-  // the results are spaced c's ulp apart. Below c, c + v lies in [c, 2c], whose
+  // the results are spaced c's ulp apart. Below c, c + v lies in [c, 2c), whose
   // doubles have that spacing: rounding it rounds v at the subnormal's precision, and
   // subtracting c again is exact (Sterbenz), as are the scalings (the results are
-  // multiples of 2^-1074 below 2^-1020). At or above c, v's own rounding is the
-  // result's: the doubles just below c are spaced half as far as the results there,
-  // and round_close keeps a quarter of c's ulp clear of c.
+  // multiples of 2^-1074 below 2^-1020). v.hi above c is at least c + ulp(c), so v
+  // exceeds c and its own rounding is the result's; v.hi below c is at most
+  // c - ulp(c)/2 and v below c. v.hi = c, where v may lie on either side (and the
+  // doubles just below c are spaced finer than the results), is left to the caller's
+  // next tier.
   const double c = power_of_two(-1022 - e);
   const double down = power_of_two(e + 64);
-  if (v.hi >= c) {
+  if (v.hi > c) {
     if (!round_close(v, err, rounded)) return false;
     out = rounded * down * 0x1p-64;
     return true;
   }
+  if (v.hi == c) return false;
   // c + v = s.hi + w.hi + w.lo + v.lo exactly; the last sum rounds by u |w.lo +
   // v.lo| <= 2^-104 c, which widens err.
   const DoubleDouble s = two_sum(c, v.hi);
