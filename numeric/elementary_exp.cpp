@@ -61,8 +61,9 @@ double exp(double x) {
   if (magnitude - exp_small_bits >= exp_large_bits - exp_small_bits) return exp_outside(x);
   const ExpResult r = exp_kernel(x, -0.0);
   double out = 0.0;
-  // |x| < 708: e in [-1022, 1021] and the result is normal.
-  if (round_surely(r.v, r.v.hi * exp_error, out)) return out * power_of_two(r.e);
+  // |x| < 708: e in [-1022, 1021] and the result is normal. v.hi + v.lo is below
+  // 1.998, and exp_error times 2 an absolute bound.
+  if (round_surely(r.v, 2.0 * exp_error, out)) return out * power_of_two(r.e);
   return exp_middle(x);
 }
 

@@ -2,8 +2,9 @@
 // cases; the exact results and the balls are its accurate path's
 // (numeric/elementary_pow_accurate.cpp).
 //
-// pow(x, y) = exp(y log x): log_precise gives log x to 2^-77 relative, the product
-// with y is a double-double, and exp_kernel takes it with its low part. When the
+// pow(x, y) = exp(y log x): log_fast gives log x with its error bound (about 2^-75
+// relative when x's exponent is not 0), the product with y is a double-double, and
+// exp_kernel takes it with its low part. When the
 // rounding test cannot decide, the triple-double tier (log_triple, exp_triple)
 // evaluates it again to about 2^-119 at worst. A result exactly on a midpoint
 // between two doubles, which no error bound can round, is only possible when x^y
@@ -58,28 +59,40 @@ constexpr double t_underflow = -745.14;
 // x^y for x > 0 (normal, or subnormal with bits scaled by 2^64 and e_adjust = -64),
 // 2^-65 <= |y| < 2^64, negated when `negate`.
 double pow_positive(double x, u64 bits, int e_adjust, double y, bool negate) {
-  // L = log_precise: |L - log x| <= 2^-77 |log x|, L.hi of 26 bits, |L.lo| <= 2^-25
-  // |L.hi|. With y = y1 + y2, y1 its top 26 bits, y L.hi = y1 L.hi + y2 L.hi exactly
-  // (52 and 53 bits; |y| < 2^64 and |L.hi| < 745, or 0, keep them normal), and the
-  // fast two-sum of the two is exact; y L.lo and the sum's low part are rounded
-  // (2^-79 |t| each), and t is normalised by a last fast two-sum.
-  const DoubleDouble log_x = log_precise(bits, e_adjust);
+  // L = log_fast: |L - log x| <= L.bound, L.v.hi + L.v.lo not normalised; n is, by
+  // an exact fast two-sum. t = y n: in the fused form y n.hi = p.hi + p.lo exactly and
+  // y n.lo + p.lo in one rounding, u^2 |t| (1 + 2^-51); in the plain one, with
+  // n.hi = l1 + l2' (l1 its top 26 bits, |l2'| <= 2^-26 |n.hi|, exact) and y = y1 + y2
+  // (y1 its top 26 bits), y l1 = y1 l1 + y2 l1 exactly (52 and 53 bits; |y| < 2^64 and
+  // |L| < 745, or 0, keep them normal) by an exact fast two-sum, while l2 = l2' + n.lo
+  // (u 2^-25.9 |t| once times y), y l2 (the same) and the sum with the product's low
+  // part (u (2^-25.9 + 2^-52) |t|) round: 2^-77.3 |t| in all. A last fast two-sum
+  // normalises t. So |t - y log x| <= |y| L.bound + 2^-77.3 |t| (1 + 2^-50).
+  const LogResult log_x = log_fast(bits, e_adjust);
+  const DoubleDouble n = fast_two_sum(log_x.v.hi, log_x.v.lo);
+#if CALC_FUSED
+  const DoubleDouble p = two_product(y, n.hi);
+  const DoubleDouble t = fast_two_sum(p.hi, mul_add(y, n.lo, p.lo));
+#else
+  const double l1 = clear_low_bits(n.hi, 27);
+  const double l2 = (n.hi - l1) + n.lo;
   const double y1 = clear_low_bits(y, 27);
-  const DoubleDouble product = fast_two_sum(y1 * log_x.hi, (y - y1) * log_x.hi);
-  const DoubleDouble t = fast_two_sum(product.hi, product.lo + y * log_x.lo);
+  const DoubleDouble product = fast_two_sum(y1 * l1, (y - y1) * l1);
+  const DoubleDouble t = fast_two_sum(product.hi, product.lo + y * l2);
+#endif
   double out = 0.0;
   if (t.hi > t_overflow) {
     out = infinity;
   } else if (t.hi < t_underflow) {
     out = 0.0;
   } else {
-    // |t - y log x| <= |t| (2^-77 + 2 2^-78) = |t| 2^-76 = d, and exp(t) / x^y =
-    // exp(+-d) with |exp(d) - 1| <= 1.0001 d: with the kernel's error the relative
-    // bound is exp_error + |t.hi| 2^-76 1.0002 and their product, below
-    // exp_error + |t.hi| 2^-76 1.008, whose room also covers taking it relative to
-    // v.hi (x^y is below v.hi (1 + 2^-18.9)).
+    // d = |y| L.bound + 2^-77.3 |t|, and exp(t) / x^y = exp(+-d) with |exp(d) - 1| <=
+    // 1.0001 d (d below 2^-50 here): with the kernel's error the relative bound is
+    // exp_error + 1.0002 d and their product, below exp_error + 1.008 (|y| L.bound +
+    // 2^-77.3 |t.hi|), whose room also covers taking it relative to v.hi (x^y is below
+    // v.hi (1 + 2^-18.9)) and the bound's own three roundings.
     const ExpResult r = exp_kernel(t.hi, t.lo);
-    const double relative = exp_error + std::fabs(t.hi) * 0x1.02p-76;
+    const double relative = exp_error + (std::fabs(y) * log_x.bound + std::fabs(t.hi) * 0x1.ap-78) * 1.008;
     if (r.e >= -1021 && r.e <= 1023) {
       if (round_surely(r.v, r.v.hi * relative, out)) {
         out *= power_of_two(r.e);

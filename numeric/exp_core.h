@@ -13,6 +13,7 @@
 #include "numeric/double_double.h"
 #include "numeric/exp_log_core.h"
 #include "numeric/exp_log_tables.h"
+#include "numeric/exp_tables.h"
 #include "numeric/form.h"
 
 namespace calc::numeric::exp_log {
@@ -35,21 +36,24 @@ struct ExpResult {
 /// bits and rl = (r1 - rh) + (xl - k step_lo), |rl| <= 2^-25.6. Then
 ///   exp(x) = 2^(k>>8) T (1 + rh + s'),  T = 2^((k&255)/256) = top + rest,
 ///   s' = (exp(rh) - 1 - rh) + rl exp(rh) (1 + rl/2 + rl^2/6 + ...),
-/// computed as s = q + rl f (1 + rl/2), q = rh^2 (1/2 + rh/6 + ... + rh^4/720) (rh^2
-/// exact: 26 bits) and f = 1 + rh + q. T (1 + rh + s) = top + top rh + [rest +
-/// rest (rh + s) + top s], where top rh (52 bits) is exact and top + top rh an exact
-/// fast two-sum. Errors, relative to T exp(r) (|r| <= 2^-9.529, |q| <= 2^-20.06):
+/// computed as s = q + rl f (1 + rl/2), q = rh^2 (c2 + rh c3 + rh^2 (c4 + rh c5)),
+/// Sollya's minimax polynomial for exp(rh) - 1 - rh (numeric/exp_tables.h; rh^2
+/// exact: 26 bits; |rh| <= |r1| <= 2^-9.528), and f = 1 + rh + q. T (1 + rh + s) =
+/// top + top rh + [rest + rest (rh + s) + top s], where top rh (52 bits) is exact and
+/// top + top rh an exact fast two-sum. Errors, relative to T exp(r) (|r| <=
+/// 2^-9.529, |q| <= 2^-20.06):
 ///   the reduction: |k| 2^-97 (step_lo's rounding) and three roundings of terms
 ///   below 2^-25.6 (k step_lo, the difference with xl, rl): 2^-76.7;
-///   q: two roundings (the product by rh^2 and 1/2 + ..., whose other errors are
-///   below 2^-63 of it): 2.01u |q| <= 2^-72.05; Taylor's remainder |rh|^7 / 7! e^|rh|:
-///   2^-79; the coefficients: 2^-84;
+///   q: two roundings (the product by rh^2 and c2 + ..., whose other errors are
+///   below 2^-63 of it): 2.01u |q| <= 2^-72.05; the approximation (supnorm): 2^-71.34;
 ///   the rl term: rl f rounded with f's two roundings: 3u |rl| <= 2^-77; its product
 ///   by 1 + rl/2: 2^-77.6; the dropped rl^3 f / 6: 2^-79.3;
 ///   s = q + ...: u |s| <= 2^-73.02; top s: u |s| <= 2^-73.02 (top <= 1.0014 T and
 ///   exp(r) >= 0.9986); the low sum: two roundings below 2^-78 and the last, of a sum
 ///   below 2^-20.02 T: 2^-72.98; the table: 2^-80.
-/// Total below 2^-70.6; with room, 2^-70 (1 + 2^-4).
+/// Total below 2^-69.95 = 2^-70 (1 + 2^-5.0); with room, 2^-70 (1 + 2^-4), which
+/// also covers taking it relative to v.hi (exp(x) 2^-e <= v.hi (1 + 2^-18.9)) for
+/// the rounding test.
 inline constexpr double exp_error = 0x1.1p-70;
 
 /// exp(xh + xl) for |xh| < 746 and |xl| <= 2^-43, as v 2^e. For a double argument
@@ -63,11 +67,11 @@ inline ExpResult exp_kernel(double xh, double xl) {
   const double rh = clear_low_bits(r1, 27);
   const double rl = (r1 - rh) + (xl - kd * exp_step_lo);
 
-  // q = rh^2 (1/2 + inner), inner = rh/6 + rh^2 (1/24 + rh/120 + rh^2/720) by
-  // Estrin's scheme: 1/2 is added last, so inner's roundings hardly count.
+  // q = rh^2 (c2 + inner), inner = rh c3 + rh^2 (c4 + rh c5) by Estrin's scheme:
+  // c2 is added last, so inner's roundings hardly count.
   const double rh2 = rh * rh;  // exact
-  const double inner = rh * exp_c3 + rh2 * ((exp_c4 + rh * exp_c5) + rh2 * exp_c6);
-  const double q = rh2 * (0.5 + inner);
+  const double inner = rh * exp_fast_c3 + rh2 * (exp_fast_c4 + rh * exp_fast_c5);
+  const double q = rh2 * (exp_fast_c2 + inner);
   const double g = rl * ((1.0 + rh) + q);
   const double s = q + g * (1.0 + 0.5 * rl);
 

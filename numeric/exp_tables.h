@@ -6,6 +6,14 @@
 
 namespace calc::numeric::exp_log {
 
+/// The fast path's polynomial: c2 r^2 + c3 r^3 + c4 r^4 + c5 r^5 is within
+/// 2^-71.34 of exp(r) - 1 - r for |r| <= 2^-9.528 (Sollya's fpminimax and
+/// supnorm).
+inline constexpr double exp_fast_c2 = 0x1.fffffffffffdcp-2;
+inline constexpr double exp_fast_c3 = 0x1.5555555555544p-3;
+inline constexpr double exp_fast_c4 = 0x1.5555573b9eafcp-5;
+inline constexpr double exp_fast_c5 = 0x1.1111126916e5ep-7;
+
 /// 2^(j/256) for j in [0, 256) as triple-doubles, each part the double nearest
 /// what the ones before leave: within 2^-161.1 of 2^(j/256) relative.
 extern const TripleDouble exp_triple_table[256];

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Writes numeric/exp_tables.h and numeric/exp_tables.cpp: the tables and constants
-of the exponential's triple-double tier (numeric/exp_middle.h), computed here with
-Python's integers and fractions. Run from the top of the tree:
+"""Writes numeric/exp_tables.h and numeric/exp_tables.cpp: the fast path's minimax
+polynomial (numeric/exp_core.h) and the tables and constants of the exponential's
+triple-double tier (numeric/exp_middle.h), computed here with Python's integers and
+fractions and, for the polynomial, Sollya (/usr/bin/sollya: fpminimax for the
+coefficients, supnorm for a certified bound on the approximation error). Run from
+the top of the tree:
     python3 scripts/gen_exp_tables.py h > numeric/exp_tables.h
     python3 scripts/gen_exp_tables.py cpp > numeric/exp_tables.cpp
 
@@ -12,7 +15,7 @@ here with exact rational arithmetic.
 """
 
 import math
-import struct
+import subprocess
 import sys
 from fractions import Fraction
 
@@ -115,6 +118,55 @@ for n in DOUBLE_TERMS:
     COEFFICIENTS[n] = (d,)
 
 
+# --- the fast path's polynomial ---------------------------------------------------
+
+# exp(r) - 1 - r ~ c2 r^2 + c3 r^3 + c4 r^4 + c5 r^5 for |r| <= 2^-9.528 (the fast
+# path's reduced argument, half a step of ln2/256 with room for the rounding of k and
+# a low part), each coefficient a double: Sollya's fpminimax, and supnorm's enclosure
+# of the absolute error. Sollya prints every double in hexadecimal, exactly.
+FAST_BOUND_LOG2 = -9.528
+FAST_DEGREES = (2, 3, 4, 5)
+SOLLYA_SCRIPT = f"""
+a = 2^({FAST_BOUND_LOG2});
+g = exp(x) - 1 - x;
+p = fpminimax(g, [|{", ".join(map(str, FAST_DEGREES))}|], [|{", ".join("D" for _ in FAST_DEGREES)}|], [-a; a], floating, absolute);
+e = supnorm(p, g, [-a; a], absolute, 2^-20);
+display = hexadecimal;
+{"".join(f"print(coeff(p, {n}));" for n in FAST_DEGREES)}
+print(sup(e));
+quit;
+"""
+
+
+def sollya(script):
+    """The lines Sollya prints for the script (its banner line dropped)."""
+    done = subprocess.run(["sollya", "--flush"], input=script, capture_output=True, text=True, check=True)
+    lines = [line.strip() for line in done.stdout.splitlines()]
+    return [line for line in lines if line and not line.startswith("Display mode")]
+
+
+def from_hex(text):
+    """A number Sollya printed in hexadecimal (0x1.8p-3, possibly with more digits
+    than a double has) as a Fraction."""
+    sign = -1 if text.startswith("-") else 1
+    text = text.lstrip("-")
+    mantissa, exponent = text[2:].split("p")
+    whole, _, fraction = mantissa.partition(".")
+    value = Fraction(int(whole + fraction, 16), 16 ** len(fraction))
+    return sign * value * Fraction(2) ** int(exponent)
+
+
+FAST_LINES = sollya(SOLLYA_SCRIPT)
+assert len(FAST_LINES) == len(FAST_DEGREES) + 1, FAST_LINES
+FAST_COEFFICIENTS = [from_hex(line) for line in FAST_LINES[:-1]]
+for c in FAST_COEFFICIENTS:
+    assert Fraction(float(c)) == c, "not a double"
+FAST_ERROR = from_hex(FAST_LINES[-1])
+FAST_ERROR_LOG2 = math.log2(float(FAST_ERROR))
+# numeric/exp_core.h counts on this bound in exp_error's sum.
+assert FAST_ERROR < Fraction(2) ** -71.3
+
+
 def hexf(x):
     return float(x).hex()
 
@@ -129,6 +181,12 @@ def emit_header():
     w('#include "numeric/triple_double.h"')
     w("")
     w("namespace calc::numeric::exp_log {")
+    w("")
+    w("/// The fast path's polynomial: c2 r^2 + c3 r^3 + c4 r^4 + c5 r^5 is within")
+    w(f"/// 2^{FAST_ERROR_LOG2:.2f} of exp(r) - 1 - r for |r| <= 2^{FAST_BOUND_LOG2} (Sollya's fpminimax and")
+    w("/// supnorm).")
+    for n, c in zip(FAST_DEGREES, FAST_COEFFICIENTS):
+        w(f"inline constexpr double exp_fast_c{n} = {hexf(c)};")
     w("")
     w("/// 2^(j/256) for j in [0, 256) as triple-doubles, each part the double nearest")
     w(f"/// what the ones before leave: within 2^{TABLE_WORST:.1f} of 2^(j/256) relative.")
