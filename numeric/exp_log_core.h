@@ -11,6 +11,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "numeric/double_double.h"
 #include "numeric/exp_log_tables.h"
@@ -31,8 +34,18 @@ inline u64 to_bits(double x) { return std::bit_cast<u64>(x); }
 inline double power_of_two(int e) { return from_bits(static_cast<u64>(e + 1023) << 52); }
 
 /// x with the low `bits` bits of its representation cleared: truncated towards 0
-/// to 53 - bits significant bits (x normal).
-inline double clear_low_bits(double x, int bits) { return from_bits(to_bits(x) & ~((u64{1} << bits) - 1)); }
+/// to 53 - bits significant bits (x normal). With SSE2 the mask is applied in the
+/// vector unit, where x already is, rather than through an integer register and
+/// back: the same bits, a shorter dependency chain.
+inline double clear_low_bits(double x, int bits) {
+  const u64 mask = ~((u64{1} << bits) - 1);
+#if defined(__SSE2__)
+  const __m128d vector_mask = _mm_castsi128_pd(_mm_set1_epi64x(static_cast<long long>(mask)));
+  return _mm_cvtsd_f64(_mm_and_pd(_mm_set_sd(x), vector_mask));
+#else
+  return from_bits(to_bits(x) & mask);
+#endif
+}
 
 /// Adds 1.5 * 2^52 to round to an integer, 1.5 * 2^39 to round to a multiple of
 /// 2^-13; the integer (in units of the rounding) is then the difference of the bits.
