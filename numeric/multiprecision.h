@@ -56,8 +56,6 @@ struct Constant {
 
 /// 2^e.
 Radius radius_power(int e);
-/// An upper bound on |x| for a finite double x.
-Radius radius_of(double x);
 /// a + b and a * b, rounded upwards.
 Radius radius_add(Radius a, Radius b);
 Radius radius_mul(Radius a, Radius b);
@@ -73,8 +71,6 @@ bool radius_less(Radius a, Radius b);
 
 /// The double x exactly (radius 0), with the given word count.
 Ball ball(double x, int words);
-/// The integer n exactly.
-Ball ball_integer(std::int64_t n, int words);
 /// c (with the given sign) to the given word count, radius one unit of its last bit.
 Ball ball_constant(const Constant& c, int words, bool negative = false);
 
