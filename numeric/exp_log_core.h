@@ -14,9 +14,11 @@
 
 #include "numeric/double_double.h"
 #include "numeric/exp_log_tables.h"
+#include "numeric/form.h"
 #include "numeric/multiprecision.h"
 
 namespace calc::numeric::exp_log {
+inline namespace CALC_FORM {
 
 using u64 = std::uint64_t;
 
@@ -281,6 +283,13 @@ inline bool round_scaled(DoubleDouble v, double err, int e, double& out) {
   out = (rounded - c) * down * 0x1p-64;
   return true;
 }
+
+// exp(x) = +inf beyond this (the result rounds past the largest double) and 0 below
+// the other (it rounds to 0: exp(x) <= 2^-1075).
+inline constexpr double exp_overflow = 0x1.62e42fefa39efp+9;
+inline constexpr double exp_underflow = -0x1.74910d52d3051p+9;
+
+}  // namespace CALC_FORM
 
 // --- the accurate paths ---------------------------------------------------------------
 
