@@ -11,13 +11,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "numeric/double_double.h"
 #include "numeric/exp_log_tables.h"
 #include "numeric/form.h"
+#include "numeric/ieee754.h"
 #include "numeric/multiprecision.h"
 
 namespace calc::numeric::exp_log {
@@ -25,27 +23,11 @@ inline namespace CALC_FORM {
 
 using u64 = std::uint64_t;
 
-inline constexpr u64 sign_bit = u64{1} << 63;
-
-inline double from_bits(u64 b) { return std::bit_cast<double>(b); }
-inline u64 to_bits(double x) { return std::bit_cast<u64>(x); }
-
-/// 2^e for e in [-1022, 1023].
-inline double power_of_two(int e) { return from_bits(static_cast<u64>(e + 1023) << 52); }
-
-/// x with the low `bits` bits of its representation cleared: truncated towards 0
-/// to 53 - bits significant bits (x normal). With SSE2 the mask is applied in the
-/// vector unit, where x already is, rather than through an integer register and
-/// back: the same bits, a shorter dependency chain.
-inline double clear_low_bits(double x, int bits) {
-  const u64 mask = ~((u64{1} << bits) - 1);
-#if defined(__SSE2__)
-  const __m128d vector_mask = _mm_castsi128_pd(_mm_set1_epi64x(static_cast<long long>(mask)));
-  return _mm_cvtsd_f64(_mm_and_pd(_mm_set_sd(x), vector_mask));
-#else
-  return from_bits(to_bits(x) & mask);
-#endif
-}
+using ieee754::clear_low_bits;
+using ieee754::from_bits;
+using ieee754::power_of_two;
+using ieee754::sign_bit;
+using ieee754::to_bits;
 
 /// Adds 1.5 * 2^52 to round to an integer, 1.5 * 2^39 to round to a multiple of
 /// 2^-13; the integer (in units of the rounding) is then the difference of the bits.

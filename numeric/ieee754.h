@@ -8,6 +8,9 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "numeric/form.h"
 
@@ -45,6 +48,20 @@ constexpr bool is_positive_normal(std::uint64_t bits) { return bits - min_normal
 
 /// 2^e for e in [-1022, 1023] (a normal double).
 constexpr double power_of_two(int e) { return from_bits(static_cast<std::uint64_t>(e + 1023) << 52); }
+
+/// x with the low `bits` bits of its representation cleared: truncated towards 0
+/// to 53 - bits significant bits (x normal). With SSE2 the mask is applied in the
+/// vector unit, where x already is, rather than through an integer register and
+/// back: the same bits, a shorter dependency chain.
+inline double clear_low_bits(double x, int bits) {
+  const std::uint64_t mask = ~((std::uint64_t{1} << bits) - 1);
+#if defined(__SSE2__)
+  const __m128d vector_mask = _mm_castsi128_pd(_mm_set1_epi64x(static_cast<long long>(mask)));
+  return _mm_cvtsd_f64(_mm_and_pd(_mm_set_sd(x), vector_mask));
+#else
+  return from_bits(to_bits(x) & mask);
+#endif
+}
 
 // --- doubles as integers times powers of two -----------------------------------
 
