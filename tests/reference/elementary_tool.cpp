@@ -57,6 +57,7 @@ int hard_cases(int argc, char** argv) {
       "# with that distance in units of the doubles' spacing and how each was found\n"
       "# (see tests/reference/elementary_hard_search.cpp): the worst cases published\n"
       "# by Lefevre and Muller (2000, 2001) and Muller's hardest reduction by pi/2;\n"
+      "# a few arguments on which a fast path's faults showed (\"fast path\");\n"
       "# crossings of midpoints near 0, where f(x) - x or f(x) - 1 varies slowly;\n"
       "# log, log10 and pow just above and below 1; and the best of a scan of\n"
       "# %d runs of up to 2^20 consecutive doubles per routine (seed %" PRIu64
