@@ -6,7 +6,10 @@
 #include <bit>
 #include <cstdint>
 
+#include "numeric/form.h"
+
 namespace calc::numeric {
+inline namespace CALC_FORM {
 
 /// A NaN argument made quiet, its sign and payload kept.
 inline double quiet_nan(double x) {
@@ -17,4 +20,5 @@ inline double quiet_nan(double x) {
 /// positive and quiet, with no payload.
 inline constexpr double default_nan = std::bit_cast<double>(std::uint64_t{0x7FF8000000000000});
 
+}  // namespace CALC_FORM
 }  // namespace calc::numeric

@@ -15,10 +15,9 @@
 
 #include "numeric/constants.h"
 #include "numeric/double_double.h"
-#include "numeric/elementary.h"
 #include "numeric/elementary_accurate.h"
+#include "numeric/elementary_forms.h"
 #include "numeric/elementary_nan.h"
-#include "numeric/multiprecision.h"
 #include "numeric/trig_reduction.h"
 #include "numeric/trig_tables.h"
 
@@ -196,122 +195,9 @@ struct Value {
   return std::bit_cast<double>(std::bit_cast<u64>(out) ^ (flip << 63));
 }
 
-// --- accurate path -----------------------------------------------------------
-
-using mp::Ball;
-
-// sin w and cos w for a ball w with |w| <= 1: Taylor series at w / 2^h < 2^-8,
-// each stopped at a term below 2^-(64 words + 16) of its first term (the series
-// alternate with terms falling, so that term bounds the remainder), then h
-// doublings: sin 2v = 2 sin v cos v, cos 2v = 1 - 2 sin^2 v.
-void sin_cos_ball(const Ball& w, int words, Ball& s, Ball& c) {
-  const Ball a = mp::absolute(w);
-  const Ball one = mp::ball(1.0, words);
-  const double estimate = mp::approximate(a);
-  if (estimate == 0.0) {
-    s = w;
-    c = one;
-    return;
-  }
-  int e = 0;
-  std::frexp(estimate, &e);  // a < 2^e (1 + 2^-52)
-  const int halvings = e + 8 > 0 ? e + 8 : 0;
-  const Ball v = mp::scale(a, -halvings);
-  const Ball v2 = mp::square(v);
-  const int digits = 64 * words + 16;
-
-  Ball sum = v;
-  Ball term = v;
-  for (u64 n = 1;; ++n) {
-    term = mp::divide(mp::multiply(term, v2), (2 * n) * (2 * n + 1));
-    const mp::Radius size = mp::magnitude(term);
-    if (mp::radius_less(size, mp::radius_power(e - halvings - digits))) {
-      sum = mp::add_error(sum, size);
-      break;
-    }
-    sum = (n & 1) != 0 ? mp::subtract(sum, term) : mp::add(sum, term);
-  }
-  s = sum;
-
-  sum = one;
-  term = one;
-  for (u64 n = 1;; ++n) {
-    term = mp::divide(mp::multiply(term, v2), (2 * n - 1) * (2 * n));
-    const mp::Radius size = mp::magnitude(term);
-    if (mp::radius_less(size, mp::radius_power(-digits))) {
-      sum = mp::add_error(sum, size);
-      break;
-    }
-    sum = (n & 1) != 0 ? mp::subtract(sum, term) : mp::add(sum, term);
-  }
-  c = sum;
-
-  for (int i = 0; i < halvings; ++i) {
-    const Ball doubled = mp::scale(mp::multiply(s, c), 1);
-    c = mp::subtract(one, mp::scale(mp::square(s), 1));
-    s = doubled;
-  }
-  if (w.mid.negative) s = mp::negate(s);
-}
-
-// sin |x| and cos |x| as balls: x = k pi/2 + z (z = |x| below 3/4), then the
-// quarter turns.
-void sin_cos_of(double x, int words, Ball& s, Ball& c) {
-  const double ax = std::fabs(x);
-  int k = 0;
-  const Ball z = ax < 0.75 ? mp::ball(ax, words) : trig::reduce_ball(ax, words, k);
-  Ball sz, cz;
-  sin_cos_ball(z, words, sz, cz);
-  switch (k & 3) {
-    case 0:
-      s = sz;
-      c = cz;
-      break;
-    case 1:
-      s = cz;
-      c = mp::negate(sz);
-      break;
-    case 2:
-      s = mp::negate(sz);
-      c = mp::negate(cz);
-      break;
-    default:
-      s = mp::negate(cz);
-      c = sz;
-      break;
-  }
-}
-
 }  // namespace
 
-namespace accurate {
-
-double sin(double x) {
-  return mp::round_accurately([x](int words) {
-    Ball s, c;
-    sin_cos_of(x, words, s, c);
-    return x < 0.0 ? mp::negate(s) : s;
-  });
-}
-
-double cos(double x) {
-  return mp::round_accurately([x](int words) {
-    Ball s, c;
-    sin_cos_of(x, words, s, c);
-    return c;
-  });
-}
-
-double tan(double x) {
-  return mp::round_accurately([x](int words) {
-    Ball s, c;
-    sin_cos_of(x, words, s, c);
-    const Ball t = mp::divide(s, c);
-    return x < 0.0 ? mp::negate(t) : t;
-  });
-}
-
-}  // namespace accurate
+namespace CALC_FORM {
 
 double sin(double x) {
   const u64 bits = std::bit_cast<u64>(x);
@@ -371,4 +257,5 @@ double tan(double x) {
   return accurate::tan(x);
 }
 
+}  // namespace CALC_FORM
 }  // namespace calc::numeric::elementary

@@ -239,7 +239,7 @@ INV_LN10 = dd((ONE << P) // LN10)
 # The entries of the logarithm's tables: r and -log r, the latter with its high
 # part a multiple of 2^-42 (so that e ln2_hi and the high parts add exactly).
 # The fast logarithm's error bound relative to |log x| for each first index, from the
-# absolute bound derived beside log_fast in numeric/exp_log_core.h:
+# absolute bound derived beside log_fast in numeric/log_core.h:
 #   2^-51 |z|^3 + 2^-76 z^2 + 2^-93 (0 at the center) + 2^-83.9 |e| + 2^-101 |log x|,
 # with |log x| >= 0.34 |e| for e != 0. For e = 0 each interval is cut into 64 pieces;
 # on each, |z| = |m r1 - 1| is largest at an end and |log m| smallest at one (the

@@ -1,0 +1,127 @@
+// numeric/triple_double.h: triple-double arithmetic, a value carried as the
+// unevaluated sum of three doubles (about 150 significant bits), for the middle
+// tier of the elementary functions: the arguments whose double-double fast path
+// cannot decide the rounding are evaluated again here, with a bound tight enough to
+// decide nearly all of them, before the balls of numeric/multiprecision.h.
+//
+// A triple-double v = hi + mi + lo is normalised when |mi| <= 2^-52 |hi| and
+// |lo| <= 2^-52 |mi| (with a little room: renormalise gives |mi| within an ulp of
+// hi's half ulp). Bounds are in units of u = 2^-53 and hold while nothing overflows
+// or comes near the subnormal range (every caller scales its values to a few
+// binades of 1); Gappa scripts under tests/gappa check the callers' chains.
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "numeric/double_double.h"
+#include "numeric/form.h"
+
+namespace calc::numeric {
+
+struct TripleDouble {
+  double hi;
+  double mi;
+  double lo;
+};
+
+inline namespace CALC_FORM {
+
+/// a + b + c as a normalised triple-double with the same exact sum: three exact
+/// two-sums (any a, b, c).
+inline TripleDouble renormalise(double a, double b, double c) {
+  const DoubleDouble t = two_sum(b, c);
+  const DoubleDouble s = two_sum(a, t.hi);
+  const DoubleDouble w = two_sum(s.lo, t.lo);
+  return {s.hi, w.hi, w.lo};
+}
+
+/// a + b for normalised a and b: the two high parts and the two middle ones add
+/// exactly; the rest (the low parts and the middle sum's error, each below
+/// 2^-103 (|a| + |b|)) is added in three roundings, within 2^-153 (|a| + |b|) in
+/// all. The result is renormalised.
+inline TripleDouble td_add(TripleDouble a, TripleDouble b) {
+  const DoubleDouble s = two_sum(a.hi, b.hi);
+  const DoubleDouble t = two_sum(a.mi, b.mi);
+  const DoubleDouble m = two_sum(s.lo, t.hi);
+  const double low = (t.lo + m.lo) + (a.lo + b.lo);
+  return renormalise(s.hi, m.hi, low);
+}
+
+/// a + b for a normalised a and a double-double b (|b.lo| <= 2^-52 |b.hi|): as
+/// td_add with b's low part 0, within 2^-153 (|a| + |b|).
+inline TripleDouble td_add(TripleDouble a, DoubleDouble b) {
+  const DoubleDouble s = two_sum(a.hi, b.hi);
+  const DoubleDouble t = two_sum(a.mi, b.lo);
+  const DoubleDouble m = two_sum(s.lo, t.hi);
+  const double low = (t.lo + m.lo) + a.lo;
+  return renormalise(s.hi, m.hi, low);
+}
+
+/// a b for normalised a and b: hi hi, hi mi and mi hi exactly, the terms of the
+/// order of u^2 (hi lo, mi mi, lo hi) in doubles, the rest (below 3 2^-156 |ab|)
+/// dropped; within 2^-150 |ab|. The result is renormalised.
+inline TripleDouble td_mul(TripleDouble a, TripleDouble b) {
+  const DoubleDouble p = two_product(a.hi, b.hi);
+  const DoubleDouble q = two_product(a.hi, b.mi);
+  const DoubleDouble r = two_product(a.mi, b.hi);
+  const DoubleDouble s = two_sum(p.lo, q.hi);
+  const DoubleDouble t = two_sum(s.hi, r.hi);
+  const double small = (a.hi * b.lo + a.lo * b.hi) + a.mi * b.mi;
+  const double low = ((s.lo + t.lo) + (q.lo + r.lo)) + small;
+  return renormalise(p.hi, t.hi, low);
+}
+
+/// a b for a normalised a and a double-double b (|b.lo| <= 2^-52 |b.hi|): as
+/// td_mul with b's low part 0, within 2^-150 |ab|.
+inline TripleDouble td_mul(TripleDouble a, DoubleDouble b) {
+  const DoubleDouble p = two_product(a.hi, b.hi);
+  const DoubleDouble q = two_product(a.hi, b.lo);
+  const DoubleDouble r = two_product(a.mi, b.hi);
+  const DoubleDouble s = two_sum(p.lo, q.hi);
+  const DoubleDouble t = two_sum(s.hi, r.hi);
+  const double small = a.lo * b.hi + a.mi * b.lo;
+  const double low = ((s.lo + t.lo) + (q.lo + r.lo)) + small;
+  return renormalise(p.hi, t.hi, low);
+}
+
+/// a b for a normalised a and a double b: hi b and mi b exactly, lo b rounded;
+/// within 2^-152 |ab|.
+inline TripleDouble td_mul(TripleDouble a, double b) {
+  const DoubleDouble p = two_product(a.hi, b);
+  const DoubleDouble q = two_product(a.mi, b);
+  const DoubleDouble s = two_sum(p.lo, q.hi);
+  const double low = (s.lo + q.lo) + a.lo * b;
+  return renormalise(p.hi, s.hi, low);
+}
+
+/// True, with the double in `out`, when every value within err of v.hi + v.mi +
+/// v.lo rounds to the same double (to nearest, ties to even); for a normalised v
+/// with |v| from 2^-969 to the largest double, err below 2^-60 |v|.
+///
+/// r = v.hi + v.mi rounded and the exact rest d0 = v.hi + v.mi - r (two_sum) leave
+/// the value at r + d0 + v.lo; d = d0 + v.lo is within u |d| of that sum. r is
+/// the rounding of every value within err when |d| + err + u |d| stays below half
+/// the gap from r to either neighbour: half an ulp of r, or a quarter when r is a
+/// power of two (the gap towards zero is half the other). The comparison's own
+/// roundings (three, below 2^-51 of the sum) are covered by comparing with
+/// (1 - 2^-50) times the half gap, itself a power of two times that factor.
+inline bool round_close(TripleDouble v, double err, double& out) {
+  const DoubleDouble s = two_sum(v.hi, v.mi);
+  const double r = s.hi;
+  const double d = s.lo + v.lo;
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(r);
+  const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
+  // Half an ulp of r: the power of two of r's binade times 2^-53.
+  double half_gap = std::bit_cast<double>(magnitude & (std::uint64_t{0x7FF} << 52)) * 0x1p-53;
+  const bool power_of_two = (magnitude & ((std::uint64_t{1} << 52) - 1)) == 0;
+  if (power_of_two) half_gap *= 0.5;
+  const double ad = std::fabs(d);
+  if ((ad + ad * 0x1p-52) + err * (1.0 + 0x1p-20) >= half_gap * (1.0 - 0x1p-50)) return false;
+  out = r;
+  return true;
+}
+
+}  // namespace CALC_FORM
+}  // namespace calc::numeric
