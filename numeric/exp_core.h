@@ -41,20 +41,17 @@ struct ExpResult {
 /// exact: 26 bits; |rh| <= |r1| <= 2^-9.528), and f = 1 + rh + q. T (1 + rh + s) =
 /// top + top rh + [rest + rest (rh + s) + top s], where top rh (52 bits) is exact and
 /// top + top rh an exact fast two-sum. Errors, relative to T exp(r) (|r| <=
-/// 2^-9.529, |q| <= 2^-20.06):
+/// 2^-9.529, |q| <= 2^-20.06, T >= 1, exp(r) >= 0.9986):
 ///   the reduction: |k| 2^-97 (step_lo's rounding) and three roundings of terms
 ///   below 2^-25.6 (k step_lo, the difference with xl, rl): 2^-76.7;
-///   q: two roundings (the product by rh^2 and c2 + ..., whose other errors are
-///   below 2^-63 of it): 2.01u |q| <= 2^-72.05; the approximation (supnorm): 2^-71.34;
-///   the rl term: rl f rounded with f's two roundings: 3u |rl| <= 2^-77; its product
-///   by 1 + rl/2: 2^-77.6; the dropped rl^3 f / 6: 2^-79.3;
-///   s = q + ...: u |s| <= 2^-73.02; top s: u |s| <= 2^-73.02 (top <= 1.0014 T and
-///   exp(r) >= 0.9986); the low sum: two roundings below 2^-78 and the last, of a sum
-///   below 2^-20.02 T: 2^-72.98; the table: 2^-80.
-/// Total below 2^-69.95 = 2^-70 (1 + 2^-5.0); with room, 2^-70 (1 + 2^-4), which
-/// also covers taking it relative to v.hi (exp(x) 2^-e <= v.hi (1 + 2^-18.9)) for
-/// the rounding test.
-inline constexpr double exp_error = 0x1.1p-70;
+///   every rounding from q to the low sum (q, f, the rl term, s, the low sum's
+///   four): 2^-70.38 absolute (tests/gappa/exp_fast.g);
+///   the approximation (supnorm): 2^-71.34 times top + rest;
+///   the dropped rl^3 f / 6: 2^-79.3; the table: 2^-80.
+/// Total below 9.95e-22 = 2^-69.77; with room, 2^-70 (1 + 3/16), which also covers
+/// taking it relative to v.hi (exp(x) 2^-e <= v.hi (1 + 2^-18.9)) for the rounding
+/// test.
+inline constexpr double exp_error = 0x1.3p-70;
 
 /// exp(xh + xl) for |xh| < 746 and |xl| <= 2^-43, as v 2^e. For a double argument
 /// xl is -0, which leaves xl - k step_lo as -(k step_lo) for the compiler to fold.

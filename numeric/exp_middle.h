@@ -61,18 +61,19 @@ inline constexpr double exp_triple_error = 0x1p-128;
 ///
 /// exp(r) = 1 + r (1 + r (1/2 + r D)), D = sum_{n=3..10} r^(n-3) / n!:
 ///   d = c7 + r.hi (c8 + r.hi (c9 + r.hi c10)) in doubles, |d| <= 2^-12.29, within
-///   2^-64.2 of its polynomial in r (the coefficients' roundings, six roundings,
-///   and r.mi dropped: tests/gappa/exp_triple.g);
+///   2^-65.89 of its polynomial in r (the coefficients' roundings, six roundings,
+///   and r.mi and r.lo dropped: tests/gappa/exp_triple.g);
 ///   c6..c3 by exp_horner_step with r = (r.hi, r.mi) and the coefficients as
 ///   double-doubles (2^-106 relative each): each step adds 1.01 u^2 |c_n| + 2^-106
 ///   |c_n| and passes on |r| times what it got, so D (|D| >= 1/6 - 2^-13.1) is
-///   within 2^-107.6 + 2^-64.2 2^-38.1 = 2^-102.1 of its polynomial;
+///   within 2^-107.6 + 2^-65.89 2^-38.1 <= 2^-103.8 of its polynomial (r.lo, below
+///   2^-113.5, moves it by less than 2^-117);
 ///   Taylor's remainder past r^10: |r|^11 / 11! / (1 - |r|/12) <= 2^-130.07;
-///   |r|^3 times D's error: 2^-130.7; the td_mul's and td_add's (2^-150 |ab| and
+///   |r|^3 times D's error: 2^-132.4; the td_mul's and td_add's (2^-150 |ab| and
 ///   2^-153 (|a| + |b|) each, magnitudes below 1.002): below 2^-148.
-/// So exp(r) is within 2^-130.07 + 2^-130.7 + 2^-131.2 + 2^-148 <= 2^-129.0 of the
+/// So exp(r) is within 2^-130.07 + 2^-132.4 + 2^-131.2 + 2^-148 <= 2^-129.3 of the
 /// computed E, relative (exp(r) >= 0.9986), and v = table_j E adds the table's
-/// 2^-161 and td_mul's 2^-150: below 2^-128.9, hence 2^-128.
+/// 2^-161 and td_mul's 2^-150: below 2^-129.2, hence 2^-128 with room.
 inline ExpTriple exp_triple(TripleDouble t) {
   const double shifted = t.hi * exp_triple_inverse_step + round_to_integer;
   const auto k = static_cast<std::int64_t>(to_bits(shifted) - to_bits(round_to_integer));
