@@ -62,12 +62,12 @@ double pow_positive(double x, u64 bits, int e_adjust, double y, bool negate) {
   // L = log_fast: |L - log x| <= L.bound, L.v.hi + L.v.lo not normalised; n is, by
   // an exact fast two-sum. t = y n: in the fused form y n.hi = p.hi + p.lo exactly and
   // y n.lo + p.lo in one rounding, u^2 |t| (1 + 2^-51); in the plain one, with
-  // n.hi = l1 + l2' (l1 its top 26 bits, |l2'| <= 2^-26 |n.hi|, exact) and y = y1 + y2
+  // n.hi = l1 + l2' (l1 its top 26 bits, |l2'| < 2^-25 |n.hi|, exact) and y = y1 + y2
   // (y1 its top 26 bits), y l1 = y1 l1 + y2 l1 exactly (52 and 53 bits; |y| < 2^64 and
-  // |L| < 745, or 0, keep them normal) by an exact fast two-sum, while l2 = l2' + n.lo
-  // (u 2^-25.9 |t| once times y), y l2 (the same) and the sum with the product's low
-  // part (u (2^-25.9 + 2^-52) |t|) round: 2^-77.3 |t| in all. A last fast two-sum
-  // normalises t. So |t - y log x| <= |y| L.bound + 2^-77.3 |t| (1 + 2^-50).
+  // |L| < 745, or 0, keep them normal) by an exact fast two-sum, while l2 = l2' + n.lo,
+  // y l2 and the sum with the product's low part round: 2^-76.36 |y n.hi| in all
+  // (tests/gappa/pow_fast.g). A last fast two-sum normalises t. So |t - y log x| <=
+  // |y| L.bound + 2^-76.3 |t.hi|.
   const LogResult log_x = log_fast(bits, e_adjust);
   const DoubleDouble n = fast_two_sum(log_x.v.hi, log_x.v.lo);
 #if CALC_FUSED
@@ -86,13 +86,13 @@ double pow_positive(double x, u64 bits, int e_adjust, double y, bool negate) {
   } else if (t.hi < t_underflow) {
     out = 0.0;
   } else {
-    // d = |y| L.bound + 2^-77.3 |t|, and exp(t) / x^y = exp(+-d) with |exp(d) - 1| <=
-    // 1.0001 d (d below 2^-50 here): with the kernel's error the relative bound is
-    // exp_error + 1.0002 d and their product, below exp_error + 1.008 (|y| L.bound +
-    // 2^-77.3 |t.hi|), whose room also covers taking it relative to v.hi (x^y is below
-    // v.hi (1 + 2^-18.9)) and the bound's own three roundings.
+    // d = |y| L.bound + 2^-76.3 |t.hi|, and exp(t) / x^y = exp(+-d) with |exp(d) - 1|
+    // <= 1.0001 d (d below 2^-50 here): with the kernel's error the relative bound is
+    // exp_error + 1.0002 d and their product, below exp_error + 1.008 d, whose room
+    // also covers taking it relative to v.hi (x^y is below v.hi (1 + 2^-18.9)) and
+    // the bound's own roundings.
     const ExpResult r = exp_kernel(t.hi, t.lo);
-    const double relative = exp_error + (std::fabs(y) * log_x.bound + std::fabs(t.hi) * 0x1.ap-78) * 1.008;
+    const double relative = exp_error + (std::fabs(y) * log_x.bound + std::fabs(t.hi) * 0x1.ap-77) * 1.008;
     if (r.e >= -1021 && r.e <= 1023) {
       if (round_surely(r.v, r.v.hi * relative, out)) {
         out *= power_of_two(r.e);
