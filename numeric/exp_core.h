@@ -56,11 +56,13 @@ inline constexpr double exp_error = 0x1.3p-70;
 /// exp(xh + xl) for |xh| < 746 and |xl| <= 2^-43, as v 2^e. For a double argument
 /// xl is -0, which leaves xl - k step_lo as -(k step_lo) for the compiler to fold.
 inline ExpResult exp_kernel(double xh, double xl) {
-  const double shifted = xh * exp_inverse_step + round_to_integer;
+  // k is the integer nearest x 256/ln2 rounded once or twice (mul_add): either way
+  // |r| stays within the bound above.
+  const double shifted = mul_add(xh, exp_inverse_step, round_to_integer);
   const auto k = static_cast<std::int64_t>(to_bits(shifted) - to_bits(round_to_integer));
   const double kd = shifted - round_to_integer;
   const Exp2Step& t = exp2_table[k & 255];
-  const double r1 = xh - kd * exp_step_hi;  // exact
+  const double r1 = mul_add(-kd, exp_step_hi, xh);  // exact, the product too
   const double rh = clear_low_bits(r1, 27);
   const double rl = (r1 - rh) + (xl - kd * exp_step_lo);
 
