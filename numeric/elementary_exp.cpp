@@ -2,7 +2,7 @@
 //
 // exp settles its special arguments, evaluates the double-double kernel of
 // numeric/exp_core.h with its proven error bound, and returns the rounded value
-// when the rounding test decides it; otherwise (about one argument in 10^5) the
+// when the rounding test decides it; otherwise (about one argument in 5 10^4) the
 // triple-double tier of numeric/exp_middle.h evaluates it again to 2^-128, and
 // only when that cannot decide either does the accurate path
 // (numeric/elementary_exp_log_accurate.cpp) take it in balls of 256 bits and more.

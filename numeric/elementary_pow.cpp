@@ -4,12 +4,12 @@
 //
 // pow(x, y) = exp(y log x): log_fast gives log x with its error bound (about 2^-75
 // relative when x's exponent is not 0), the product with y is a double-double, and
-// exp_kernel takes it with its low part. When the
-// rounding test cannot decide, the triple-double tier (log_triple, exp_triple)
-// evaluates it again to about 2^-119 at worst. A result exactly on a midpoint
-// between two doubles, which no error bound can round, is only possible when x^y
-// is a dyadic rational; those are found in integers once both rounding tests have
-// failed, so ordinary calls never pay for the search.
+// exp_kernel takes it with its low part. When the rounding test cannot decide, the
+// triple-double tier (log_triple, exp_triple) evaluates it again, to 2^-119.5 at
+// worst. A result exactly on a midpoint between two doubles, which no error bound
+// can round, is only possible when x^y is a dyadic rational; those are found in
+// integers once both rounding tests have failed, so ordinary calls never pay for
+// the search.
 #include <bit>
 #include <cmath>
 #include <cstdint>
