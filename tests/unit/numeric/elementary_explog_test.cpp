@@ -311,5 +311,29 @@ TEST(ElementaryExpLog, AccuratePathsAgreeWithTheRoutines) {
   }
 }
 
+// log's fast path in the middle of the reduced range, 1 +- [2^-9, 2^-2], where
+// its polynomial's high terms count: the first two lie so near a midpoint that a
+// double-double fast path hands them to the accurate path, and the third needs the
+// z^8 term (without it the rounding test still passes there, on the wrong double).
+TEST(ElementaryLog, MiddleOfTheReducedRange) {
+  check(log, {
+                 {0x1.0043665f307bp+0, 0x1.0d76057ddb551p-10},
+                 {0x1.fd6a0ab415e04p-1, -0x1.4bd154a7f2756p-8},
+                 {0x1.06807d5f24d37p+0, 0x1.9aed06648b3bbp-6},
+             });
+  for (const double x : {0x1.0043665f307bp+0, 0x1.fd6a0ab415e04p-1, 0x1.06807d5f24d37p+0}) {
+    SCOPED_TRACE(hex(x));
+    expect_bits(log(x), accurate::log(x));
+  }
+}
+
+// pow's accurate path on a result between 0 and the smallest subnormal:
+// (1.75 2^-359)^3 = 1.34 2^-1075 lies above their midpoint and rounds up to
+// 2^-1074, not down to 0.
+TEST(ElementaryPow, AccuratePathRoundsIntoTheSmallestSubnormal) {
+  expect_bits(0x1p-1074, accurate::pow(0x1.cp-359, 3));
+  expect_bits(0x1p-1074, pow(0x1.cp-359, 3));
+}
+
 }  // namespace
 }  // namespace calc::numeric::elementary
