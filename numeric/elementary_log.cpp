@@ -11,22 +11,17 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "numeric/elementary_accurate.h"
 #include "numeric/elementary_nan.h"
+#include "numeric/ieee754.h"
 #include "numeric/log_core.h"
 
 namespace calc::numeric {
 namespace exp_log {
 namespace {
 
-constexpr double infinity = std::numeric_limits<double>::infinity();
-
-// The bits of positive normal doubles, less those of the smallest normal, lie below
-// this; zeros, subnormals, negatives, infinities and NaNs do not.
-constexpr u64 min_normal = 0x0010000000000000u;
-constexpr u64 normal_span = 0x7FE0000000000000u;
+using ieee754::infinity;
 
 // The logarithm's special values: true with it in `out`, false for a subnormal x.
 bool log_special(double x, double& out) {
@@ -120,7 +115,7 @@ using namespace exp_log;
 
 double log(double x) {
   const u64 bits = to_bits(x);
-  if (bits - min_normal >= normal_span) return log_outside(x);
+  if (!ieee754::is_positive_normal(bits)) return log_outside(x);
   const LogResult r = log_fast(bits, 0);
   double out = 0.0;
   if (round_surely(r.v, r.bound, out)) return out;
@@ -129,7 +124,7 @@ double log(double x) {
 
 double log10(double x) {
   const u64 bits = to_bits(x);
-  if (bits - min_normal >= normal_span) return log10_outside(x);
+  if (!ieee754::is_positive_normal(bits)) return log10_outside(x);
   double out = 0.0;
   if (log10_fast(bits, 0, out)) return out;
   return log10_slow(x);
