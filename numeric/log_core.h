@@ -89,7 +89,9 @@ inline constexpr double log_fast_cubic = 0x1.6p-52;
 /// rest is below 2^-83.6 |h.hi|; for e != 0 |h.hi| >= 0.3399 |e| and it is below
 /// 2^-90 |h.hi|. Hence 2^-83 |h.hi| + 2.7096u |z3| / (1 - 2.0001u) (z3 the rounded
 /// cube); log_fast_cubic is 2.75u, which leaves room for the bound's own two
-/// roundings. Gappa checks the chain of roundings: tests/gappa/log_fast.g.
+/// roundings. Gappa checks the polynomial's and the tail's chain of roundings with
+/// the approximation (tests/gappa/log_fast.g: 1.82u |z|^3 in both forms, below the
+/// 2.0405u taken here).
 inline LogResult log_fast(u64 bits, int e_adjust) {
   const LogArgument a = split_log_argument(bits, e_adjust);
   const LogStep& step = log_first[a.index];
@@ -191,8 +193,9 @@ inline DoubleDouble log_precise(u64 bits, int e_adjust) {
 /// c = c_hi + c_lo with |z s| <= 2^-12 |c_hi|: z.hi s.hi exactly, the cross terms
 /// rounded, z.lo s.lo dropped; c_hi + (z s)_hi is a fast two-sum. The roundings (of
 /// the two cross products, their sum, the sum with the product's error, the low
-/// parts' two sums) and the dropped term are below u^2 (3 |c| + 8 |z s|), so the
-/// step is within 3.01 u^2 |c| of c + z s.
+/// parts' two sums) and the dropped term are below u^2 (3 |c| + 11 |z s|), so the
+/// step is within 3.1 u^2 |c| of c + z s for the steps log_triple takes (Gappa:
+/// tests/gappa/log_triple_step.g).
 inline DoubleDouble log_horner_step(double c_hi, double c_lo, DoubleDouble z, DoubleDouble s) {
   const DoubleDouble p = two_product(z.hi, s.hi);
   const double rest = p.lo + (z.hi * s.lo + z.lo * s.hi);
@@ -217,17 +220,17 @@ inline constexpr double log_triple_error = 0x1p-129;
 /// P: c7..c10 by Horner in doubles with z.hi (|Q| <= 0.143: the coefficients'
 /// roundings, six roundings and the dropped z.lo stay below 2^-54), then four
 /// log_horner_step's with c6..c3 as double-doubles (2^-106 relative each). Q's error
-/// reaches P times z^4 (2^-109.3); each step adds 3.01 u^2 |c_n| + 2^-106 |c_n| and
-/// passes on |z| times what it got, so P is within 2^-105.7 absolute, 2^-104.1
+/// reaches P times z^4 (2^-109.3); each step adds 3.1 u^2 |c_n| + 2^-106 |c_n| and
+/// passes on |z| times what it got, so P is within 2^-105.4 absolute, 2^-103.8
 /// relative (|P| >= 1/3 - 2^-15.8), of the polynomial, and that within 2^-114
 /// (Taylor's remainder |z|^8 / 11 / (1 - |z|)) of the series.
 /// z^2: two_square(z.hi) exactly, 2 z.hi z.lo and the sum rounded, z.lo^2 dropped:
 /// 6u^2 relative; its product with P by dd_mul: 8u^2 (two cross products, their sum,
 /// the sum with the exact product's error, and the dropped low product). So z^2 P,
-/// of size at most 2^-29.2, is within 2^-101.8 relative: 2^-131 absolute.
+/// of size at most 2^-29.2, is within 2^-101.6 relative: 2^-130.8 absolute.
 /// R = (1 - z/2, exact as renormalise(1, -z.hi/2, -z.lo/2)) + z^2 P by td_add:
-/// 2^-153 (|1 - z/2| + |z^2 P|) more, so R is within 2^-130.99 |R| (|R| >=
-/// 1 - 2^-14.8), and z R by td_mul (2^-150): |L - log(1 + z)| <= 2^-130.9 |log(1 + z)|.
+/// 2^-153 (|1 - z/2| + |z^2 P|) more, so R is within 2^-130.79 |R| (|R| >=
+/// 1 - 2^-14.8), and z R by td_mul (2^-150): |L - log(1 + z)| <= 2^-130.7 |log(1 + z)|.
 ///
 /// T: e ln2_hi - (log r1)_hi - (log r2)_hi adds exactly to big (as in log_precise);
 /// e ln2_lo is the exact two_product pe + qe (|pe| <= 2^-44 |e|); pe and the tables'
@@ -240,9 +243,9 @@ inline constexpr double log_triple_error = 0x1p-129;
 /// <= 2^-144.6 + 2^-145 |e|. T + L by td_add: 2^-153 (|T| + |L|) more.
 ///
 /// Relative to |log x|:
-///   T = 0 (e = 0, x in the center interval and r2 = 1): v = L exactly, 2^-130.9;
+///   T = 0 (e = 0, x in the center interval and r2 = 1): v = L exactly, 2^-130.7;
 ///   e = 0 otherwise: |log x| >= 2^-14.01 (as in log_precise) and |L| <= 2^-13.81:
-///     2^-130.9 2^-13.81 + 2^-144.6 + 2^-153 (|log x| + 2 |L|), relative 2^-129.6;
+///     2^-130.7 2^-13.81 + 2^-144.6 + 2^-153 (|log x| + 2 |L|), relative 2^-129.5;
 ///   e != 0: |log x| >= 0.34 |e|, the sum below 2^-143.9 |e|: relative 2^-142.3.
 inline TripleDouble log_triple(u64 bits, int e_adjust) {
   const LogArgument a = split_log_argument(bits, e_adjust);
