@@ -428,5 +428,32 @@ TEST(ElementaryLog, HardCasesThroughEveryTier) {
   }
 }
 
+// The triple-double rounding test next to a midpoint that v.hi + v.mi rounds on
+// (ties to even): past it by 2^-110 the neighbour, short of it r, on it nothing;
+// below 1, where the half gap towards zero is 2^-54, and negated.
+TEST(ElementaryLog, TripleRoundingPastTheMidpointOfItsHighParts) {
+  struct Case {
+    TripleDouble v;
+    bool decided;
+    double expected;
+  };
+  const std::vector<Case> cases = {
+      {{1.0, 0x1p-53, 0x1p-110}, true, 0x1.0000000000001p+0},
+      {{1.0, 0x1p-53, -0x1p-110}, true, 1.0},
+      {{1.0, 0x1p-53, 0.0}, false, 0.0},
+      {{1.0, -0x1p-54, -0x1p-110}, true, 0x1.fffffffffffffp-1},
+      {{1.0, -0x1p-54, 0x1p-110}, true, 1.0},
+      {{-1.0, -0x1p-53, -0x1p-110}, true, -0x1.0000000000001p+0},
+      {{-0x1.0000000000001p-52, 0x1.fffffffffffffp-106, -0x1.555555555555ap-160},
+       true,
+       -0x1.0000000000001p-52},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(hex(c.v.hi) + " " + hex(c.v.mi) + " " + hex(c.v.lo));
+    double out = 0.0;
+    EXPECT_EQ(c.decided, exp_log::log_round_triple(c.v, std::fabs(c.v.hi) * 0x1p-129, out));
+    if (c.decided) expect_bits(c.expected, out);
+  }
+}
 }  // namespace
 }  // namespace calc::numeric::elementary
