@@ -14,7 +14,6 @@ struct LogStep {
   double r;
   double minus_log_hi;
   double minus_log_lo;
-  double bound;  // log_first: log_fast's error bound relative to |log x|
 };
 
 /// x's bits minus e << 52 give m in [offset, 2 offset), offset 0.708; the top
@@ -65,8 +64,5 @@ inline constexpr double log_c3 = 0x1.5555555555555p-2;
 inline constexpr double log_c4 = -0x1.0000000000000p-2;
 inline constexpr double log_c5 = 0x1.999999999999ap-3;
 inline constexpr double log_c6 = -0x1.5555555555555p-3;
-inline constexpr double log_c7 = 0x1.2492492492492p-3;
-inline constexpr double log_c8 = -0x1.0000000000000p-3;
-inline constexpr double log_c9 = 0x1.c71c71c71c71cp-4;
 
 }  // namespace calc::numeric::exp_log

@@ -1,6 +1,6 @@
-// numeric/log_tables.h: what the logarithm's triple-double tier adds to the
-// fast paths' tables (numeric/exp_log_tables.h), written by
-// scripts/gen_log_tables.py.
+// numeric/log_tables.h, written by scripts/gen_log_tables.py: the fast
+// logarithm's polynomial, and what the logarithm's triple-double tier adds to
+// the fast paths' tables (numeric/exp_log_tables.h).
 #pragma once
 
 #include "numeric/triple_double.h"
@@ -33,5 +33,15 @@ inline constexpr double log_triple_c7 = 0x1.2492492492492p-3;
 inline constexpr double log_triple_c8 = -0x1.0000000000000p-3;
 inline constexpr double log_triple_c9 = 0x1.c71c71c71c71cp-4;
 inline constexpr double log_triple_c10 = -0x1.999999999999ap-4;
+
+/// log_fast's polynomial: c3 z^3 + ... + c8 z^8 is within
+/// 0x1.0000098e8a485p-54 (2^-54.000) of log(1 + z) - z + z^2/2 relative,
+/// for |z| <= 0x1.7f7fffffffeffp-9 (Sollya's fpminimax and supnorm).
+inline constexpr double log_fast_c3 = 0x1.5555555555555p-2;
+inline constexpr double log_fast_c4 = -0x1.0000000000000p-2;
+inline constexpr double log_fast_c5 = 0x1.99999999c6503p-3;
+inline constexpr double log_fast_c6 = -0x1.555555554f409p-3;
+inline constexpr double log_fast_c7 = 0x1.24928f6f970e4p-3;
+inline constexpr double log_fast_c8 = -0x1.000073cc639c8p-3;
 
 }  // namespace calc::numeric::exp_log

@@ -12,9 +12,16 @@ is left, so that hi + lo + low is within 2^-149 of -log r. ln 2 gets the same th
 part, 1 / ln 10 a triple-double, and log(1 + z) / z the coefficients of its Taylor
 polynomial, the first ones as double-doubles. Every claim the C++ comments make of
 these numbers is checked here with exact rational arithmetic.
+
+The fast path's polynomial is Sollya's (/usr/bin/sollya, run as a subprocess):
+fpminimax's doubles for g(z) = log(1 + z) - z + z^2/2 by c3 z^3 + ... + c8 z^8 over
+the first reduction's range of z, and supnorm's certified bound on the relative
+error, written beside them.
 """
 
 import math
+import shutil
+import subprocess
 import sys
 from fractions import Fraction
 
@@ -95,13 +102,62 @@ assert float(Z2_MAX) ** 8 / 11 / (1 - float(Z2_MAX)) <= 2.0 ** -114
 def hexf(x):
     return float(x).hex()
 
+# --- the fast path's polynomial (Sollya) ---------------------------------------------
+
+FAST_DEGREES = range(3, 9)
+# The range of z1 as a double at or above Z1_MAX.
+FAST_Z_MAX = float(base.Z1_MAX)
+if Fraction(FAST_Z_MAX) < base.Z1_MAX:
+    FAST_Z_MAX = math.nextafter(FAST_Z_MAX, 1.0)
+FAST_SOLLYA = f"""
+prec = 300;
+display = hexadecimal;
+a = {FAST_Z_MAX.hex()};
+I = [-a; a];
+g = log1p(x) - x + x^2/2;
+p = fpminimax(g, [|{", ".join(str(n) for n in FAST_DEGREES)}|], [|D...|], I, floating, relative);
+for k from {FAST_DEGREES[0]} to {FAST_DEGREES[-1]} do print("coefficient", coeff(p, k));
+s = supnorm(p, g, I, relative, 2^-24);
+print("bound", sup(s));
+quit;
+"""
+
+
+def run_sollya(script):
+    sollya = shutil.which("sollya")
+    if sollya is None:
+        sys.exit("gen_log_tables.py: sollya not found")
+    done = subprocess.run([sollya, "--warnonstderr"], input=script, capture_output=True, text=True, check=True)
+    return [line.split() for line in done.stdout.splitlines() if line.strip()]
+
+
+def hex_fraction(text):
+    """A Fraction from Sollya's hexadecimal display (0x1.8p-3, or 0x1p-2)."""
+    return Fraction(float.fromhex(text))
+
+
+FAST_COEFFICIENTS = []
+FAST_BOUND = None
+for words in run_sollya(FAST_SOLLYA):
+    if words[0] == "coefficient":
+        FAST_COEFFICIENTS.append(float.fromhex(words[1]))
+    elif words[0] == "bound":
+        FAST_BOUND = float.fromhex(words[1])
+assert len(FAST_COEFFICIENTS) == len(FAST_DEGREES) and FAST_BOUND is not None
+# The analysis beside log_fast takes |p(z) - g(z)| <= 2^-53.9 |g(z)| and |p(z)| <=
+# 0.3344 |z|^3 (so |g(z)| <= 0.3344 |z|^3 too: |g| <= |z|^3 / 3 + |z|^4 / 4 / (1 - |z|)).
+assert FAST_BOUND <= 2.0 ** -53.9
+assert FAST_Z_MAX <= 2.0 ** -8.4169 and abs(FAST_COEFFICIENTS[0] - 1 / 3) < 2.0 ** -40
+assert float(Fraction(1, 3) + Fraction(FAST_Z_MAX) / 4 / (1 - Fraction(FAST_Z_MAX))) <= 0.3344
+
+
 
 def emit_header():
     out = []
     w = out.append
-    w("// numeric/log_tables.h: what the logarithm's triple-double tier adds to the")
-    w("// fast paths' tables (numeric/exp_log_tables.h), written by")
-    w("// scripts/gen_log_tables.py.")
+    w("// numeric/log_tables.h, written by scripts/gen_log_tables.py: the fast")
+    w("// logarithm's polynomial, and what the logarithm's triple-double tier adds to")
+    w("// the fast paths' tables (numeric/exp_log_tables.h).")
     w("#pragma once")
     w("")
     w('#include "numeric/triple_double.h"')
@@ -128,6 +184,12 @@ def emit_header():
         w(f"inline constexpr double log_triple_c{n}_lo = {hexf(lo)};")
     for n, c in COEFFICIENTS_D:
         w(f"inline constexpr double log_triple_c{n} = {hexf(c)};")
+    w("")
+    w("/// log_fast's polynomial: c3 z^3 + ... + c8 z^8 is within")
+    w(f"/// {FAST_BOUND.hex()} (2^{math.log2(FAST_BOUND):.3f}) of log(1 + z) - z + z^2/2 relative,")
+    w(f"/// for |z| <= {FAST_Z_MAX.hex()} (Sollya's fpminimax and supnorm).")
+    for n, c in zip(FAST_DEGREES, FAST_COEFFICIENTS):
+        w(f"inline constexpr double log_fast_c{n} = {hexf(c)};")
     w("")
     w("}  // namespace calc::numeric::exp_log")
     return "\n".join(out) + "\n"

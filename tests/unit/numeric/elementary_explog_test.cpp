@@ -17,7 +17,10 @@
 
 #include "numeric/elementary.h"
 #include "numeric/elementary_accurate.h"
+#include "numeric/exp_log_core.h"
 #include "numeric/exp_middle.h"
+#include "numeric/log_core.h"
+#include "numeric/multiprecision.h"
 #include "numeric/triple_double.h"
 
 namespace calc::numeric::elementary {
@@ -336,6 +339,124 @@ TEST(ElementaryLog, MiddleOfTheReducedRange) {
 TEST(ElementaryPow, AccuratePathRoundsIntoTheSmallestSubnormal) {
   expect_bits(0x1p-1074, accurate::pow(0x1.cp-359, 3));
   expect_bits(0x1p-1074, pow(0x1.cp-359, 3));
+}
+
+// The logarithm's kernels against the balls, |kernel - log x| measured in balls of
+// 256 bits: log_fast within its own bound, log_triple within 2^-129 |log x|. The
+// arguments cover every exponent (subnormals scaled as the routines scale them),
+// the center interval and its neighbours next to 1 (where the bound is relative to
+// a small |log x|), and both ends of the reduced range. A kernel whose bound is too
+// small, or a wrong table entry, fails here before any rounding hides it.
+class ElementaryLogKernels : public ::testing::Test {
+ protected:
+  // x as the kernels take it: bits and the exponent adjustment.
+  struct Argument {
+    std::uint64_t bits;
+    int e_adjust;
+  };
+  static Argument argument(double x) {
+    if (x < 0x1p-1022) return {std::bit_cast<std::uint64_t>(x * 0x1p64), -64};
+    return {std::bit_cast<std::uint64_t>(x), 0};
+  }
+
+  static std::vector<double> arguments() {
+    std::mt19937_64 rng(20261222);
+    auto uniform = [&rng] { return static_cast<double>(rng() >> 11) * 0x1p-53; };
+    std::vector<double> xs = {0x1p-1074,
+                              0x1.fffffffffffffp-1023,
+                              0x1p-1022,
+                              0x1.fffffffffffffp+1023,
+                              0x1.6a09e667f3bcdp-1,
+                              0x1.6a09e667f3bccp+0,
+                              0x1.0000000000001p+0,
+                              0x1.fffffffffffffp-1,
+                              0x1.0043665f307bp+0,
+                              0x1.06807d5f24d37p+0};
+    for (int i = 0; i < 400; ++i) {
+      switch (i % 4) {
+        case 0: xs.push_back(std::ldexp(0.5 + uniform(), static_cast<int>(rng() % 2098) - 1074)); break;
+        case 1: xs.push_back(1.0 + std::ldexp(uniform() - 0.5, -static_cast<int>(rng() % 50) - 2)); break;
+        case 2: xs.push_back(1.0 + (uniform() - 0.5) * 0x1p-5); break;    // the center and its neighbours
+        default: xs.push_back(0x1.6ap-1 + uniform() * 0x1.6ap-1); break;  // m's whole range, e = 0
+      }
+    }
+    return xs;
+  }
+
+  // |v - log x| < bound, in balls.
+  static bool within(double x, const mp::Ball& v, const mp::Radius& bound) {
+    const mp::Ball exact = exp_log::log_ball(x, 4);
+    return mp::radius_less(mp::magnitude(mp::subtract(v, exact)), bound);
+  }
+};
+
+TEST_F(ElementaryLogKernels, FastPathWithinItsBound) {
+  for (const double x : arguments()) {
+    if (x == 1.0) continue;
+    SCOPED_TRACE(hex(x));
+    const Argument a = argument(x);
+    const exp_log::LogResult r = exp_log::log_fast(a.bits, a.e_adjust);
+    const mp::Ball v = mp::add(mp::ball(r.v.hi, 4), mp::ball(r.v.lo, 4));
+    EXPECT_TRUE(within(x, v, mp::magnitude(mp::ball(r.bound, 4))));
+  }
+}
+
+TEST_F(ElementaryLogKernels, TripleDoubleWithin2ToThe129) {
+  for (const double x : arguments()) {
+    if (x == 1.0) continue;
+    SCOPED_TRACE(hex(x));
+    const Argument a = argument(x);
+    const TripleDouble t = exp_log::log_triple(a.bits, a.e_adjust);
+    // Normalised: each part within an ulp of the next one's half ulp, roughly.
+    EXPECT_LE(std::fabs(t.mi), std::fabs(t.hi) * 0x1p-52);
+    EXPECT_LE(std::fabs(t.lo), std::fabs(t.mi) * 0x1p-52);
+    const mp::Ball v = mp::add(mp::add(mp::ball(t.hi, 4), mp::ball(t.mi, 4)), mp::ball(t.lo, 4));
+    const mp::Radius bound =
+        mp::radius_mul(mp::lower_magnitude(exp_log::log_ball(x, 4)), mp::radius_power(-129));
+    EXPECT_TRUE(within(x, v, bound));
+  }
+  const TripleDouble one = exp_log::log_triple(std::bit_cast<std::uint64_t>(1.0), 0);
+  expect_bits(0.0, one.hi + one.mi + one.lo);
+}
+
+// The triple-double tier settles what the fast path cannot: the hard cases next to
+// 1 (x = 1 + 6u, 1 - 12u, 1 + 20u: log x lies 2^-44.6 to 2^-47.8 ulp from a
+// midpoint) and the published worst case of log, each agreeing with the balls.
+TEST(ElementaryLog, HardCasesThroughEveryTier) {
+  for (const double x :
+       {0x1.0000000000006p+0, 0x1.ffffffffffff4p-1, 0x1.ac50b409c8aeep+8, 0x1.0000000000014p+0}) {
+    SCOPED_TRACE(hex(x));
+    expect_bits(accurate::log(x), log(x));
+    expect_bits(accurate::log10(x), log10(x));
+  }
+}
+
+// The triple-double rounding test next to a midpoint that v.hi + v.mi rounds on
+// (ties to even): past it by 2^-110 the neighbour, short of it r, on it nothing;
+// below 1, where the half gap towards zero is 2^-54, and negated.
+TEST(ElementaryLog, TripleRoundingPastTheMidpointOfItsHighParts) {
+  struct Case {
+    TripleDouble v;
+    bool decided;
+    double expected;
+  };
+  const std::vector<Case> cases = {
+      {{1.0, 0x1p-53, 0x1p-110}, true, 0x1.0000000000001p+0},
+      {{1.0, 0x1p-53, -0x1p-110}, true, 1.0},
+      {{1.0, 0x1p-53, 0.0}, false, 0.0},
+      {{1.0, -0x1p-54, -0x1p-110}, true, 0x1.fffffffffffffp-1},
+      {{1.0, -0x1p-54, 0x1p-110}, true, 1.0},
+      {{-1.0, -0x1p-53, -0x1p-110}, true, -0x1.0000000000001p+0},
+      {{-0x1.0000000000001p-52, 0x1.fffffffffffffp-106, -0x1.555555555555ap-160},
+       true,
+       -0x1.0000000000001p-52},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(hex(c.v.hi) + " " + hex(c.v.mi) + " " + hex(c.v.lo));
+    double out = 0.0;
+    EXPECT_EQ(c.decided, exp_log::log_round_triple(c.v, std::fabs(c.v.hi) * 0x1p-129, out));
+    if (c.decided) expect_bits(c.expected, out);
+  }
 }
 
 // exp's triple-double tier: the rounding test beside a midpoint, the scaled and
