@@ -3,7 +3,7 @@
 // Each settles its special arguments, evaluates the double-double kernel of
 // numeric/log_core.h with its proven error bound, and returns the rounded value
 // when the rounding test decides it; otherwise (about one argument in 10^6 for
-// e != 0, one in 10^3 next to 1) the triple-double tier (log_triple, within 2^-129
+// e != 0, one in 10^4 next to 1) the triple-double tier (log_triple, within 2^-129
 // relative) decides nearly all the rest, and the accurate path
 // (numeric/elementary_exp_log_accurate.cpp) evaluates what is left in balls of 256
 // bits and more.
