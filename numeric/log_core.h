@@ -75,12 +75,14 @@ inline constexpr double log_fast_cubic = 0x1.6p-52;
 /// and q_err. The errors, in units of u = 2^-53:
 ///   the polynomial in doubles: p = A + z^2 (B + z^2 C) (A = c3 + c4 z, B, C alike,
 ///   two roundings a mul_add): 2.02u relative, z^3 = (z z) z two roundings, the
-///   product one: the tail is within 5.03u relative of the polynomial, and with the
+///   product z^3 p one (the plain form's mul_add with k_q rounds it; the fused one
+///   does not): the tail is within 5.03u relative of the polynomial, and with the
 ///   approximation within 2.0405u |z|^3 of g;
 ///   K (|K| <= 2^-44 |e| + 2^-43; exact for e = 0): 2^-96 (|e| + 1);
 ///   the representation of ln 2: 2^-102 |e|; of -log r1: 2^-95.99;
 ///   the low sum (s.lo + h.lo) + (k_q + tail), four roundings (k_q's and three
-///   sums): 6.03u^2 |h.hi| (|s.lo|, |h.lo| <= u |h.hi| (1 + 2^-7.7)), 3 2^-97 |e| +
+///   sums, k_q + tail by mul_add): 6.03u^2 |h.hi| (|s.lo|, |h.lo| <= u |h.hi| (1 +
+///   2^-7.7)), 3 2^-97 |e| +
 ///   3 2^-96, 3 2^-78 z^2 (u |q_err|) and 2 0.3345u |z|^3 (the last two sums carry
 ///   the tail);
 /// in all 2.7095u |z|^3 + 2^-103.4 |h.hi| + 2^-94.66 |e| + 2^-93.68 + 2^-75.7 z^2,
@@ -117,11 +119,10 @@ inline LogResult log_fast(u64 bits, int e_adjust) {
       mul_add(z2, mul_add(z2, mul_add(log_fast_c8, z, log_fast_c7), mul_add(log_fast_c6, z, log_fast_c5)),
               mul_add(log_fast_c4, z, log_fast_c3));
   const double z3 = z2 * z;
-  const double tail = z3 * p;
 
   const DoubleDouble s = fast_two_sum(big, z);
   const DoubleDouble h = fast_two_sum(s.hi, q);
-  const double lo = (s.lo + h.lo) + (k_q + tail);
+  const double lo = (s.lo + h.lo) + mul_add(z3, p, k_q);
   return {{h.hi, lo}, mul_add(std::fabs(z3), log_fast_cubic, std::fabs(h.hi) * log_fast_relative)};
 }
 
