@@ -1,9 +1,11 @@
-// numeric/log_core.h: the double-double kernels of the logarithm that log, log10 and pow share.
+// numeric/log_core.h: the kernels of the logarithm that log, log10 and pow share:
+// the double-double fast path (log_fast), pow's double-double logarithm
+// (log_precise), and the triple-double tier (log_triple) with its rounding test.
 //
 // Error bounds are in units of u = 2^-53. Every product or sum called exact below
-// is exact by the bit counts the table script checks (scripts/gen_exp_log_tables.py)
-// and Sterbenz's lemma; nothing here overflows or becomes subnormal for the
-// arguments the callers pass.
+// is exact by the bit counts the table scripts check (scripts/gen_exp_log_tables.py,
+// scripts/gen_log_tables.py) and Sterbenz's lemma; nothing here overflows or
+// becomes subnormal for the arguments the callers pass.
 #pragma once
 
 #include <cmath>
