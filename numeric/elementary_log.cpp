@@ -44,7 +44,7 @@ bool log_special(double x, double& out) {
 // fast path, whose bound is then 0).
 bool log_middle(u64 bits, int e_adjust, double& out) {
   const TripleDouble v = log_triple(bits, e_adjust);
-  return log_round_triple(v, std::fabs(v.hi) * (log_triple_error * (1.0 + 0x1p-40)), out);
+  return round_close(v, std::fabs(v.hi) * (log_triple_error * (1.0 + 0x1p-40)), out);
 }
 
 // log of what the common path does not take: 0, subnormals (scaled by 2^64 for the
@@ -81,7 +81,7 @@ bool log10_fast(u64 bits, int e_adjust, double& out) {
 // 2^-160 relative) by td_mul (2^-150): within 2^-129 + 2^-149.9 relative of log10 x.
 bool log10_middle(u64 bits, int e_adjust, double& out) {
   const TripleDouble v = td_mul(log_triple(bits, e_adjust), inverse_ln10_triple);
-  return log_round_triple(v, std::fabs(v.hi) * (log_triple_error * (1.0 + 0x1p-18)), out);
+  return round_close(v, std::fabs(v.hi) * (log_triple_error * (1.0 + 0x1p-18)), out);
 }
 
 [[gnu::noinline]] double log10_outside(double x) {

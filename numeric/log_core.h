@@ -1,6 +1,6 @@
 // numeric/log_core.h: the kernels of the logarithm that log, log10 and pow share:
 // the double-double fast path (log_fast), pow's double-double logarithm
-// (log_precise), and the triple-double tier (log_triple) with its rounding test.
+// (log_precise), and the triple-double tier (log_triple).
 //
 // Error bounds are in units of u = 2^-53. Every product or sum called exact below
 // is exact by the bit counts the table scripts check (scripts/gen_exp_log_tables.py,
@@ -204,60 +204,6 @@ inline DoubleDouble log_horner_step(double c_hi, double c_lo, DoubleDouble z, Do
   const double rest = p.lo + (z.hi * s.lo + z.lo * s.hi);
   const DoubleDouble t = fast_two_sum(c_hi, p.hi);
   return fast_two_sum(t.hi, t.lo + (c_lo + rest));
-}
-
-/// Half the gap from the nonzero double r (bits `bits`) to its neighbour away from
-/// zero (`away`) or towards it: half an ulp of r, a quarter towards zero from a
-/// power of two.
-inline double log_half_gap(u64 bits, bool away) {
-  const u64 magnitude = bits & ~sign_bit;
-  const double half_ulp = from_bits(magnitude & ieee754::exponent_mask) * 0x1p-53;
-  return !away && (magnitude & ieee754::fraction_mask) == 0 ? 0.5 * half_ulp : half_ulp;
-}
-
-/// True, with the double in `out`, when every value within err of v.hi + v.mi +
-/// v.lo rounds to the same double; for a normalised v with |v| from 2^-969 to the
-/// largest double and err below 2^-60 |v|. r = v.hi + v.mi rounded leaves the exact
-/// rest d0, and the value is r + d0 + v.lo (+- err).
-/// First as round_close: d = d0 + v.lo rounded (within u |d|); r is the rounding
-/// when |d| (1 + u) + err is below the half gap towards d (the comparison's own
-/// roundings covered by 1 - 2^-50).
-/// Then next to the midpoint on d0's side, which that test cannot settle within
-/// 2^-50 of the half gap h: |d0| <= h (r is the nearest to v.hi + v.mi), and for
-/// |d0| >= h/2 the distance t = h - |d0| is exact (Sterbenz's lemma). The value lies
-/// w = t - sign(d0) v.lo (+- err) inside the midpoint; w rounded is within u |w|,
-/// so beyond err + 2^-51 |w| either way decides: r when inside, the neighbour on
-/// d0's side when outside (the value is then within h + |v.lo| + err of r, nowhere
-/// near that neighbour's other midpoint). The logarithm needs this at x = 1 - 2^-52:
-/// log x = -2^-52 - 2^-105 - 2^-157.6, whose v.hi + v.mi rests 2^-158 inside its
-/// midpoint.
-inline bool log_round_triple(TripleDouble v, double err, double& out) {
-  const DoubleDouble s = two_sum(v.hi, v.mi);
-  const double r = s.hi;
-  const u64 bits = to_bits(r);
-  const double d = s.lo + v.lo;
-  const double e = err * (1.0 + 0x1p-20);
-  const double ad = std::fabs(d);
-  if ((ad + ad * 0x1p-52) + e <
-      log_half_gap(bits, (to_bits(d) & sign_bit) == (bits & sign_bit)) * (1.0 - 0x1p-50)) {
-    out = r;
-    return true;
-  }
-  const bool away = (to_bits(s.lo) & sign_bit) == (bits & sign_bit);
-  const double half_gap = log_half_gap(bits, away);
-  const double ad0 = std::fabs(s.lo);
-  if (ad0 < 0.5 * half_gap) return false;
-  const double w = (half_gap - ad0) - (s.lo > 0.0 ? v.lo : -v.lo);
-  const double margin = std::fabs(w) * 0x1p-51 + e;
-  if (w > margin) {
-    out = r;
-    return true;
-  }
-  if (w < -margin) {
-    out = from_bits(away ? bits + 1 : bits - 1);  // one ulp from r towards d0
-    return true;
-  }
-  return false;
 }
 
 /// Relative error bound of log_triple: |v - log x| <= 2^-129 |log x|.

@@ -322,12 +322,9 @@ def emit_header():
     w(f"inline constexpr double inverse_ln10_hi = {hexf(INV_LN10[0])};")
     w(f"inline constexpr double inverse_ln10_lo = {hexf(INV_LN10[1])};")
     w("")
-    w("/// Taylor coefficients: (-1)^(n+1) / n of log(1 + z) and 1 / n! of exp(r), each")
-    w("/// the nearest double.")
+    w("/// Taylor coefficients: (-1)^(n+1) / n of log(1 + z), each the nearest double.")
     for n in range(3, 7):
         w(f"inline constexpr double log_c{n} = {hexf(Fraction((-1) ** (n + 1), n))};")
-    for n in range(3, 7):
-        w(f"inline constexpr double exp_c{n} = {hexf(Fraction(1, math.factorial(n)))};")
     w("")
     w("}  // namespace calc::numeric::exp_log")
     return "\n".join(out) + "\n"

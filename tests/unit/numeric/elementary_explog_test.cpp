@@ -1,8 +1,9 @@
 // exp, log, log10 and pow: the special values and signed zeros, the thresholds of
 // overflow and underflow, the exact results (midpoints between doubles among them),
-// arguments whose results lie very close to a midpoint, and the accurate paths
-// against the routines bit for bit. Expected values not given by a rule are MPFR's
-// (53 bits, round to nearest, subnormalized).
+// arguments whose results lie very close to a midpoint, the accurate paths
+// against the routines bit for bit, and exp's triple-double tier (its rounding
+// beside midpoints and into the subnormals). Expected values not given by a rule
+// are MPFR's (53 bits, round to nearest, subnormalized).
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -17,8 +18,10 @@
 #include "numeric/elementary.h"
 #include "numeric/elementary_accurate.h"
 #include "numeric/exp_log_core.h"
+#include "numeric/exp_middle.h"
 #include "numeric/log_core.h"
 #include "numeric/multiprecision.h"
+#include "numeric/triple_double.h"
 
 namespace calc::numeric::elementary {
 namespace {
@@ -428,32 +431,5 @@ TEST(ElementaryLog, HardCasesThroughEveryTier) {
   }
 }
 
-// The triple-double rounding test next to a midpoint that v.hi + v.mi rounds on
-// (ties to even): past it by 2^-110 the neighbour, short of it r, on it nothing;
-// below 1, where the half gap towards zero is 2^-54, and negated.
-TEST(ElementaryLog, TripleRoundingPastTheMidpointOfItsHighParts) {
-  struct Case {
-    TripleDouble v;
-    bool decided;
-    double expected;
-  };
-  const std::vector<Case> cases = {
-      {{1.0, 0x1p-53, 0x1p-110}, true, 0x1.0000000000001p+0},
-      {{1.0, 0x1p-53, -0x1p-110}, true, 1.0},
-      {{1.0, 0x1p-53, 0.0}, false, 0.0},
-      {{1.0, -0x1p-54, -0x1p-110}, true, 0x1.fffffffffffffp-1},
-      {{1.0, -0x1p-54, 0x1p-110}, true, 1.0},
-      {{-1.0, -0x1p-53, -0x1p-110}, true, -0x1.0000000000001p+0},
-      {{-0x1.0000000000001p-52, 0x1.fffffffffffffp-106, -0x1.555555555555ap-160},
-       true,
-       -0x1.0000000000001p-52},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(hex(c.v.hi) + " " + hex(c.v.mi) + " " + hex(c.v.lo));
-    double out = 0.0;
-    EXPECT_EQ(c.decided, exp_log::log_round_triple(c.v, std::fabs(c.v.hi) * 0x1p-129, out));
-    if (c.decided) expect_bits(c.expected, out);
-  }
-}
 }  // namespace
 }  // namespace calc::numeric::elementary
