@@ -95,8 +95,10 @@ inline constexpr double log_fast_cubic = 0x1.6p-52;
 /// cube); log_fast_cubic is 2.75u, which leaves room for the bound's own two
 /// roundings. Gappa checks the polynomial's and the tail's chain of roundings with
 /// the approximation (tests/gappa/log_fast.g: 1.82u |z|^3 in both forms, below the
-/// 2.0405u taken here).
-inline LogResult log_fast(u64 bits, int e_adjust) {
+/// 2.0405u taken here). Always inlined: its callers (log, log10, pow) keep the
+/// result in registers rather than in memory, which an out-of-line call with a
+/// struct result costs (about 3 ns a call).
+[[gnu::always_inline]] inline LogResult log_fast(u64 bits, int e_adjust) {
   const LogArgument a = split_log_argument(bits, e_adjust);
   const LogStep& step = log_first[a.index];
 #if CALC_FUSED
