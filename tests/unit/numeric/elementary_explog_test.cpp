@@ -431,5 +431,100 @@ TEST(ElementaryLog, HardCasesThroughEveryTier) {
   }
 }
 
+// exp's triple-double tier: the rounding test beside a midpoint, the scaled and
+// subnormal roundings, and the hard cases it must decide without the balls.
+struct CloseCase {
+  TripleDouble v;
+  double err;
+  bool decided;
+  double expected;
+};
+
+// v.hi + v.mi a midpoint itself, with v.lo on either side: the two-sum's tie goes
+// to even, and only v.lo says which neighbour is nearer.
+TEST(ElementaryExpMiddle, RoundCloseBesideAMidpoint) {
+  const std::vector<CloseCase> cases = {
+      {{1.0, 0x1p-53, 0x1p-107}, 0x1p-110, true, 0x1.0000000000001p+0},
+      {{1.0, 0x1p-53, -0x1p-107}, 0x1p-110, true, 1.0},
+      {{1.0, 0x1p-53, 0x1p-107}, 0x1p-106, false, 0.0},
+      {{0x1.0000000000001p+0, 0x1p-53, -0x1p-107}, 0x1p-110, true, 0x1.0000000000001p+0},
+      {{0x1.0000000000001p+0, 0x1p-53, 0x1p-107}, 0x1p-110, true, 0x1.0000000000002p+0},
+      // Below a power of two the gap is half as wide.
+      {{1.0, -0x1p-54, -0x1p-108}, 0x1p-112, true, 0x1.fffffffffffffp-1},
+      {{1.0, -0x1p-54, 0x1p-108}, 0x1p-112, true, 1.0},
+      {{-1.5, -0x1p-53, -0x1p-107}, 0x1p-110, true, -0x1.8000000000001p+0},
+      {{-1.5, -0x1p-53, 0x1p-107}, 0x1p-110, true, -1.5},
+      {{1.5, 0x1p-60, 0.0}, 0x1p-70, true, 1.5},
+  };
+  for (const CloseCase& c : cases) {
+    SCOPED_TRACE(hex(c.v.hi) + " + " + hex(c.v.mi) + " + " + hex(c.v.lo));
+    double out = 0.0;
+    ASSERT_EQ(c.decided, round_close(c.v, c.err, out));
+    if (c.decided) expect_bits(c.expected, out);
+  }
+}
+
+struct ScaledCase {
+  TripleDouble v;
+  int e;
+  bool decided;
+  double expected;
+};
+
+TEST(ElementaryExpMiddle, ScaledResultsSubnormalsAndOverflow) {
+  const std::vector<ScaledCase> cases = {
+      {{1.25, 0.0, 0.0}, -1074, true, 0x1p-1074},
+      {{1.5, 0x1p-60, 0.0}, -1074, true, 0x1p-1073},
+      {{1.5, -0x1p-60, 0.0}, -1074, true, 0x1p-1074},
+      {{1.5, 0.0, 0.0}, -1074, false, 0.0},  // a tie: no bound decides it
+      {{1.0, 0x1p-60, 0.0}, -1075, true, 0x1p-1074},
+      {{1.0, -0x1p-60, 0.0}, -1075, true, 0.0},
+      {{0x1.0000000000001p+0, 0.0, 0.0}, -1022, true, 0x1.0000000000001p-1022},
+      {{0x1.fffffffffffffp-1, 0x1p-60, 0.0}, -1022, true, 0x1p-1022},
+      {{0x1.fffffffffffffp-1, -0x1p-60, 0.0}, -1022, true, 0x0.fffffffffffffp-1022},
+      {{0x1.8p+0, 0x1p-60, 0.0}, 1023, true, 0x1.8p+1023},
+      {{0x1.fffffffffffffp+0, 0x1p-53, 0x1p-100}, 1023, true, inf},
+      {{1.0, 0x1p-60, 0.0}, 1024, true, inf},
+  };
+  for (const ScaledCase& c : cases) {
+    SCOPED_TRACE(hex(c.v.hi) + " + " + hex(c.v.mi) + " times 2^" + std::to_string(c.e));
+    double out = 0.0;
+    ASSERT_EQ(c.decided, exp_log::round_scaled_triple(c.v, 0x1p-120, c.e, out));
+    if (c.decided) expect_bits(c.expected, out);
+  }
+}
+
+// The hardest arguments of exp (the published worst cases, and crossings near 0
+// whose results lie within 2^-55 of an ulp of a midpoint) are decided by the tier
+// and agree with the balls; so do arguments with subnormal and huge results.
+TEST(ElementaryExpMiddle, DecidesHardCasesAndAgreesWithTheBalls) {
+  std::vector<double> arguments = {
+      std::bit_cast<double>(u64{0xC0002393D5976769u}), std::bit_cast<double>(u64{0xC0171E0B869B5E79u}),
+      std::bit_cast<double>(u64{0xBC90000000000000u}), std::bit_cast<double>(u64{0x3D6FFEFFFFFFF001u}),
+      std::bit_cast<double>(u64{0x3D0FBFFFFFFFFFC1u}), std::bit_cast<double>(u64{0xC086556A2C92BB05u}),
+  };
+  for (const double x : arguments) {
+    SCOPED_TRACE(hex(x));
+    const exp_log::ExpTriple m = exp_log::exp_triple({x, 0.0, 0.0});
+    double out = 0.0;
+    ASSERT_TRUE(exp_log::round_scaled_triple(m.v, m.v.hi * 0x1.0001p-128, m.e, out));
+    expect_bits(accurate::exp(x), out);
+  }
+  std::mt19937_64 rng(20261222);
+  auto uniform = [&rng] { return static_cast<double>(rng() >> 11) * 0x1p-53; };
+  int decided = 0;
+  for (int i = 0; i < 300; ++i) {
+    const double x = i % 2 == 0 ? -745.13 + 37.0 * uniform() : 700.0 + 9.78 * uniform();
+    SCOPED_TRACE(hex(x));
+    const exp_log::ExpTriple m = exp_log::exp_triple({x, 0.0, 0.0});
+    double out = 0.0;
+    if (!exp_log::round_scaled_triple(m.v, m.v.hi * 0x1.0001p-128, m.e, out)) continue;
+    ++decided;
+    expect_bits(accurate::exp(x), out);
+  }
+  EXPECT_GE(decided, 299);
+}
+
+
 }  // namespace
 }  // namespace calc::numeric::elementary
