@@ -18,8 +18,10 @@
 #include "numeric/elementary_accurate.h"
 #include "numeric/elementary_forms.h"
 #include "numeric/elementary_nan.h"
+#include "numeric/trig_middle.h"
 #include "numeric/trig_reduction.h"
 #include "numeric/trig_tables.h"
+#include "numeric/triple_double.h"
 
 namespace calc::numeric::elementary {
 namespace {
@@ -195,9 +197,63 @@ struct Value {
   return std::bit_cast<double>(std::bit_cast<u64>(out) ^ (flip << 63));
 }
 
+// --- middle tier -----------------------------------------------------------------
+
+// The bounds of trig_middle.h (2^-147.3 for sine_of_triple, with td_divide's 2^-150
+// on top of two of them for the quotient), relative to the result's high part,
+// and given with room to the rounding test.
+constexpr double middle_sine_bound = 0x1p-140;
+constexpr double middle_tan_bound = 0x1p-139;
+
+// sin x or cos x (odd = 0 or 1, the sign of x in `sign` for a sine) by the middle
+// tier.
+[[gnu::noinline]] bool sine_middle(double x, u64 sign, int odd, double& out) {
+  const trig::MiddleReduced r = trig::reduce_middle(std::fabs(x));
+  const int k = r.quadrant + odd;
+  const TripleDouble v = trig::sine_of_triple(r.a, k & 1);
+  if (!round_close(v, middle_sine_bound * std::fabs(v.hi), out)) return false;
+  out = with_sign(out, sine_sign(sign, k, r.z_negative));
+  return true;
+}
+
+// tan x by the middle tier: sin |z| / cos |z|, or cos |z| / sin |z| for k odd,
+// its sign as the fast path's.
+[[gnu::noinline]] bool tangent_middle(double x, double& out) {
+  const trig::MiddleReduced r = trig::reduce_middle(std::fabs(x));
+  const int odd = r.quadrant & 1;
+  const TripleDouble q = trig::td_divide(trig::sine_of_triple(r.a, odd), trig::sine_of_triple(r.a, 1 - odd));
+  if (!round_close(q, middle_tan_bound * std::fabs(q.hi), out)) return false;
+  const u64 flip = ((std::bit_cast<u64>(x) >> 63) ^ r.z_negative ^ static_cast<u64>(odd)) & 1;
+  out = with_sign(out, flip);
+  return true;
+}
+
+// The rest of each routine after its fast path: the middle tier, then the balls.
+[[gnu::noinline]] double sin_rest(double x) {
+  double out;
+  if (sine_middle(x, std::bit_cast<u64>(x) >> 63, 0, out)) return out;
+  return accurate::sin(x);
+}
+
+[[gnu::noinline]] double cos_rest(double x) {
+  double out;
+  if (sine_middle(x, 0, 1, out)) return out;
+  return accurate::cos(x);
+}
+
+[[gnu::noinline]] double tan_rest(double x) {
+  double out;
+  if (tangent_middle(x, out)) return out;
+  return accurate::tan(x);
+}
+
 }  // namespace
 
 namespace CALC_FORM {
+
+bool sin_middle(double x, double& out) { return sine_middle(x, std::bit_cast<u64>(x) >> 63, 0, out); }
+bool cos_middle(double x, double& out) { return sine_middle(x, 0, 1, out); }
+bool tan_middle(double x, double& out) { return tangent_middle(x, out); }
 
 double sin(double x) {
   const u64 bits = std::bit_cast<u64>(x);
@@ -209,7 +265,7 @@ double sin(double x) {
   const Value s = sine_at(o, r.k & 1);
   double out;
   if (round_surely(s.v, s.err, out)) return with_sign(out, sine_sign(bits >> 63, r.k, r.z_negative));
-  return accurate::sin(x);
+  return sin_rest(x);
 }
 
 double cos(double x) {
@@ -222,7 +278,7 @@ double cos(double x) {
   const Value c = sine_at(o, (r.k + 1) & 1);
   double out;
   if (round_surely(c.v, c.err, out)) return with_sign(out, sine_sign(0, r.k + 1, r.z_negative));
-  return accurate::cos(x);
+  return cos_rest(x);
 }
 
 // tan = N / D with N and D the sine and cosine of |z| (or the cosine and the
@@ -254,7 +310,7 @@ double tan(double x) {
   // tan z = sign(z) sin |z| / cos |z|, and -1 / tan z for k odd.
   const u64 flip = ((bits >> 63) ^ r.z_negative ^ static_cast<u64>(odd)) & 1;
   if (round_surely(q, err, out)) return with_sign(out, flip);
-  return accurate::tan(x);
+  return tan_rest(x);
 }
 
 }  // namespace CALC_FORM

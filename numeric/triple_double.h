@@ -101,24 +101,44 @@ inline TripleDouble td_mul(TripleDouble a, double b) {
 /// with |v| from 2^-969 to the largest double, err below 2^-60 |v|.
 ///
 /// r = v.hi + v.mi rounded and the exact rest d0 = v.hi + v.mi - r (two_sum) leave
-/// the value at r + d0 + v.lo; d = d0 + v.lo is within u |d| of that sum. r is
-/// the rounding of every value within err when |d| + err + u |d| stays below half
-/// the gap from r to either neighbour: half an ulp of r, or a quarter when r is a
-/// power of two (the gap towards zero is half the other). The comparison's own
-/// roundings (three, below 2^-51 of the sum) are covered by comparing with
-/// (1 - 2^-50) times the half gap, itself a power of two times that factor.
+/// the value at r + d0 + v.lo, with |v.lo| <= 2^-104 |v|. r is the rounding of
+/// every value within err when the value's distance from r, plus err, stays below
+/// the half gap on its side: half an ulp of r, or a quarter towards zero when r is
+/// a power of two; |d0| is at most that half gap (hi + mi rounds to r). The side is
+/// d0's: when |d0| is below half of it, the value lies within |d0| + |v.lo| of r,
+/// whichever side v.lo takes it to, and a sum rounded three times against half the
+/// half gap (by (1 + 2^-50)) settles it: the result is far from any midpoint. From
+/// half of it on, |v.lo| is far smaller than |d0| and the side is d0's; the margin
+/// half gap - |d0| is exact (Sterbenz's lemma), the margin left after v.lo is
+/// within 2^-53 of its size, and it must exceed err with that room; a margin
+/// below -err with that room puts every value past the midpoint, by less than
+/// |v.lo|: they round to r's neighbour on that side, r plus twice the half gap.
 inline bool round_close(TripleDouble v, double err, double& out) {
   const DoubleDouble s = two_sum(v.hi, v.mi);
   const double r = s.hi;
-  const double d = s.lo + v.lo;
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(r);
   const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
   // Half an ulp of r: the power of two of r's binade times 2^-53.
   double half_gap = std::bit_cast<double>(magnitude & (std::uint64_t{0x7FF} << 52)) * 0x1p-53;
   const bool power_of_two = (magnitude & ((std::uint64_t{1} << 52) - 1)) == 0;
-  if (power_of_two) half_gap *= 0.5;
-  const double ad = std::fabs(d);
-  if ((ad + ad * 0x1p-52) + err * (1.0 + 0x1p-20) >= half_gap * (1.0 - 0x1p-50)) return false;
+  const bool toward_zero = s.lo != 0.0 && ((s.lo < 0.0) != (r < 0.0));
+  if (power_of_two && toward_zero) half_gap *= 0.5;
+  const double d0 = std::fabs(s.lo);
+  if (d0 < 0.5 * half_gap) {
+    if (((d0 + std::fabs(v.lo)) + err) * (1.0 + 0x1p-50) >= 0.5 * half_gap) return false;
+  } else {
+    // The margin beyond the value, v.lo taken with the sign that moves away from r.
+    const double margin = (half_gap - d0) - (s.lo < 0.0 ? -v.lo : v.lo);
+    const double room = err * (1.0 + 0x1p-50);
+    if (margin <= room) {
+      // Past the midpoint (hi + mi a tie, or next to one, and v.lo beyond it):
+      // the value is within |v.lo| of the midpoint and rounds to the neighbour
+      // on that side when it stays past it by more than err.
+      if (-margin <= room) return false;
+      out = r + (s.lo < 0.0 ? -2.0 * half_gap : 2.0 * half_gap);
+      return true;
+    }
+  }
   out = r;
   return true;
 }
