@@ -210,7 +210,7 @@ constexpr double middle_tan_bound = 0x1p-139;
 [[gnu::noinline]] bool sine_middle(double x, u64 sign, int odd, double& out) {
   const trig::MiddleReduced r = trig::reduce_middle(std::fabs(x));
   const int k = r.quadrant + odd;
-  const TripleDouble v = trig::sine_of_triple(r.a, k & 1);
+  const TripleDouble v = trig::sine_of_triple(trig::offset_triple(r.a), k & 1);
   if (!round_close(v, middle_sine_bound * std::fabs(v.hi), out)) return false;
   out = with_sign(out, sine_sign(sign, k, r.z_negative));
   return true;
@@ -221,7 +221,8 @@ constexpr double middle_tan_bound = 0x1p-139;
 [[gnu::noinline]] bool tangent_middle(double x, double& out) {
   const trig::MiddleReduced r = trig::reduce_middle(std::fabs(x));
   const int odd = r.quadrant & 1;
-  const TripleDouble q = trig::td_divide(trig::sine_of_triple(r.a, odd), trig::sine_of_triple(r.a, 1 - odd));
+  const trig::MiddleOffset o = trig::offset_triple(r.a);
+  const TripleDouble q = trig::td_divide(trig::sine_of_triple(o, odd), trig::sine_of_triple(o, 1 - odd));
   if (!round_close(q, middle_tan_bound * std::fabs(q.hi), out)) return false;
   const u64 flip = ((std::bit_cast<u64>(x) >> 63) ^ r.z_negative ^ static_cast<u64>(odd)) & 1;
   out = with_sign(out, flip);

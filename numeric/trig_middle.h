@@ -61,23 +61,42 @@ inline MiddleReduced reduce_middle(double ax) {
   return {z, 0, r.quadrant};
 }
 
-/// The triple-double of row `i` of a table of three-double rows.
+/// The triple-double of a table row's three doubles.
 inline TripleDouble triple_at(const double* row) { return {row[0], row[1], row[2]}; }
 
-/// c[0] + w (c[1] + w (... + w c[middle_terms - 1])) in triple-double Horner
-/// steps, for |w| <= 2^-17.9 and the coefficients of trig_tables.h, whose ratios
-/// |c[i+1] / c[i]| stay below 1/12: each step's product (2^-150) and sum (2^-153)
-/// and each coefficient's own error (2^-158.9) keep the result within 2^-151 of
-/// its size, w's own relative error of 2^-150 counting 2^-150 |w c[i+1] / c[i]|
-/// < 2^-171 more per step.
-inline TripleDouble horner(const double (*c)[3], TripleDouble w) {
-  TripleDouble p = triple_at(c[middle_terms - 1]);
-  for (int i = middle_terms - 2; i >= 0; --i) p = td_add(triple_at(c[i]), td_mul(w, p));
-  return p;
+/// a + b for double-doubles, normalised: the high parts add exactly, the rest in
+/// two roundings and a fast two-sum. Within 2^-104 (|a| + |b|) (each rounding's
+/// u times a sum below u (|a| + |b|) (1 + 2^-50)).
+inline DoubleDouble dd_add(DoubleDouble a, DoubleDouble b) {
+  const DoubleDouble s = two_sum(a.hi, b.hi);
+  return fast_two_sum(s.hi, s.lo + (a.lo + b.lo));
 }
 
-/// sin |z| (odd = 0) or cos |z| (odd = 1) for |z| = a <= pi/4 (a hair beyond at
-/// most), normalised.
+/// c[0] + w (c[1] + w (... + w c[middle_terms - 1])) for |w| <= 2^-17.9 and the
+/// coefficients of trig_tables.h, whose ratios |c[i+1] / c[i]| stay below 1/12.
+/// The inner steps, c[2] on, in double-double (each coefficient's two high parts,
+/// w's too): p2 = c[2] + w (...) within 2^-101 |p2| (dd_mul's 2^-103.2, dd_add's
+/// 2^-104 (1 + 2^-21.4), the coefficients' and w's truncations 2^-105 each, and
+/// the inner step's error scaled by |w c[3] / c[2]| < 2^-21.4); the last two in
+/// triple-double, the products within 2^-150 and the sums within 2^-153: p2's
+/// error counts |w^2 p2 / c[0]| < 2^-42 of it, w's own 2^-150 counts 2^-21.4, and
+/// the coefficients' 2^-158.9: the result is within 2^-151 of its size.
+inline TripleDouble horner(const double (*c)[3], TripleDouble w) {
+  const DoubleDouble wd{w.hi, w.mi};
+  DoubleDouble p{c[middle_terms - 1][0], c[middle_terms - 1][1]};
+  for (int i = middle_terms - 2; i >= 2; --i) p = dd_add(DoubleDouble{c[i][0], c[i][1]}, dd_mul(wd, p));
+  const TripleDouble p1 = td_add(triple_at(c[1]), td_mul(w, p));
+  return td_add(triple_at(c[0]), td_mul(w, p1));
+}
+
+/// |z| = j/256 + t: the row of sin(j/256) and cos(j/256), cos t and sin t.
+struct MiddleOffset {
+  const double* row;
+  TripleDouble cos_t;
+  TripleDouble sin_t;
+};
+
+/// The offset of |z| = a <= pi/4 (a hair beyond at most).
 ///
 /// j/256 = a.hi rounded to a multiple of 2^-8 (by adding and taking away 2^44 +
 /// 2^43, whose unit is 2^-8); a.hi - j/256 is exact (a multiple of a.hi's ulp, no
@@ -85,7 +104,7 @@ inline TripleDouble horner(const double (*c)[3], TripleDouble w) {
 /// renormalised (a nonzero a.hi - j/256 is at least an ulp of a.hi, twice |a.mi|:
 /// no cancellation), with |t| <= 2^-9 (1 + 2^-43), w = t^2 <= 2^-17.9.
 ///
-/// Error, relative unless said otherwise:
+/// Error, relative:
 /// - w = t t: 2^-150;
 /// - cos t = 1 + w q(w), q to the 12th power of t: q within 2^-151, the product
 ///   2^-150 + 2^-150 (w) + 2^-151 (q), 2^-148.4 of |w q| <= 2^-18.9, and the sum
@@ -94,18 +113,8 @@ inline TripleDouble horner(const double (*c)[3], TripleDouble w) {
 /// - sin t = t + (t w) p(w), p to the 13th power: t w within 2^-149 (2^-150 each
 ///   for w and the product), times p 2^-150 + 2^-151 more, 2^-148 of |t w p| <=
 ///   2^-20.5 |t|, and the sum 2^-153 (|t| + 2^-20.5 |t|): 2^-152.9 |t| <= 2^-152.8
-///   |sin t|, with Taylor's remainder t^15/15! < 2^-166 |t|;
-/// - R = A cos t + B sin t, (A, B) = (S, C) for a sine and (C, -S) for a cosine,
-///   S and C within 2^-158.9: each product within 2^-150 + 2^-158.9 + 2^-152.9 =
-///   2^-149.7 of its size, the sum 2^-153 of theirs: 2^-149.5 (|A cos t| + |B sin
-///   t|) in all. That sum is at most 3.01 |R|: for a cosine C >= cos(202/256) >
-///   0.7 and |S sin t| <= 2^-9, against R = cos |z| >= 0.7; for a sine with j >= 1,
-///   S >= 2^-8 (1 - 2^-17) and |C sin t| <= 2^-9 (1 + 2^-43) against R >= S cos t
-///   - 2^-9 (1 + 2^-43); for j = 0, A = S = 0 and R = sin t. So 2^-147.9 |R|;
-/// - the reduction: 2^-149.9 |z| <= 2^-149.7 |R| (|z| <= 1.13 sin |z| and |z|
-///   <= 1.13 cos |z| for |z| <= 0.79).
-/// Altogether within 2^-147.3 |R|.
-inline TripleDouble sine_of_triple(TripleDouble a, int odd) {
+///   |sin t|, with Taylor's remainder t^15/15! < 2^-166 |t|.
+inline MiddleOffset offset_triple(TripleDouble a) {
   const double shifted = a.hi + 0x1.8p44;
   const int j = static_cast<int>(std::bit_cast<std::uint64_t>(shifted) & 0x1FF);
   const double point = shifted - 0x1.8p44;
@@ -113,11 +122,25 @@ inline TripleDouble sine_of_triple(TripleDouble a, int odd) {
   const TripleDouble w = td_mul(t, t);
   const TripleDouble cos_t = td_add(TripleDouble{1.0, 0.0, 0.0}, td_mul(w, horner(cosine_triple, w)));
   const TripleDouble sin_t = td_add(t, td_mul(td_mul(t, w), horner(sine_triple, w)));
-  const double* row = sin_cos_triple[j];
-  const TripleDouble s = triple_at(row);
-  const TripleDouble c = triple_at(row + 3);
-  if (odd == 0) return td_add(td_mul(s, cos_t), td_mul(c, sin_t));
-  return td_add(td_mul(c, cos_t), td_mul(TripleDouble{-s.hi, -s.mi, -s.lo}, sin_t));
+  return {sin_cos_triple[j], cos_t, sin_t};
+}
+
+/// sin |z| (odd = 0) or cos |z| (odd = 1) from its offset, normalised.
+///
+/// R = A cos t + B sin t, (A, B) = (S, C) for a sine and (C, -S) for a cosine, S
+/// and C within 2^-158.9: each product within 2^-150 + 2^-158.9 + 2^-152.9 =
+/// 2^-149.7 of its size, the sum 2^-153 of theirs: 2^-149.5 (|A cos t| + |B sin
+/// t|) in all. That sum is at most 3.01 |R|: for a cosine C >= cos(202/256) > 0.7
+/// and |S sin t| <= 2^-9, against R = cos |z| >= 0.7; for a sine with j >= 1, S >=
+/// 2^-8 (1 - 2^-17) and |C sin t| <= 2^-9 (1 + 2^-43) against R >= S cos t - 2^-9
+/// (1 + 2^-43); for j = 0, A = S = 0 and R = sin t. So 2^-147.9 |R|; and the
+/// reduction's 2^-149.9 |z| <= 2^-149.7 |R| (|z| <= 1.13 sin |z| and |z| <= 1.13
+/// cos |z| for |z| <= 0.79). Altogether within 2^-147.3 |R|.
+inline TripleDouble sine_of_triple(const MiddleOffset& o, int odd) {
+  const TripleDouble s = triple_at(o.row);
+  const TripleDouble c = triple_at(o.row + 3);
+  if (odd == 0) return td_add(td_mul(s, o.cos_t), td_mul(c, o.sin_t));
+  return td_add(td_mul(c, o.cos_t), td_mul(TripleDouble{-s.hi, -s.mi, -s.lo}, o.sin_t));
 }
 
 /// n / d for normalised n and d != 0, normalised: within 2^-150 |n / d|.
