@@ -9,7 +9,6 @@
 // cos t - 1 and sin t - t, in double-double arithmetic; the sign comes last, from
 // k and the signs of x and z. A result whose error bound does not decide its
 // rounding goes to the accurate path, in ball arithmetic.
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -18,6 +17,7 @@
 #include "numeric/elementary_accurate.h"
 #include "numeric/elementary_forms.h"
 #include "numeric/elementary_nan.h"
+#include "numeric/ieee754.h"
 #include "numeric/trig_middle.h"
 #include "numeric/trig_reduction.h"
 #include "numeric/trig_tables.h"
@@ -29,8 +29,8 @@ namespace {
 using u64 = std::uint64_t;
 using trig::sin_cos_table;
 
-constexpr u64 sign_bit = u64{1} << 63;
-constexpr u64 exponent_bits = u64{0x7FF} << 52;
+using ieee754::sign_bit;
+constexpr u64 exponent_bits = ieee754::exponent_mask;
 
 // Below these |x| (as bit patterns), sin x and tan x round to x and cos x to 1:
 // |sin x - x| < |x|^3 / 6 and |tan x - x| < |x|^3 / 2 (for |x| < 1/2) stay below
@@ -44,7 +44,7 @@ constexpr u64 cos_tiny = 0x3E40000000000000u;  // 2^-27
 // sin, cos or tan of an infinity or a NaN: the default NaN, or the NaN made quiet.
 double not_finite(u64 bits) {
   if ((bits & ~sign_bit) == exponent_bits) return default_nan;
-  return quiet_nan(std::bit_cast<double>(bits));
+  return quiet_nan(ieee754::from_bits(bits));
 }
 
 // --- reduction -----------------------------------------------------------------
@@ -80,7 +80,7 @@ struct Reduced {
 // z = zh + zl as |z| = a + b and its sign, taken apart here so that nothing
 // after the reduction keeps zh alive.
 [[gnu::always_inline]] inline Reduced magnitude_of(double zh, double zl, int k) {
-  return {std::fabs(zh), std::copysign(1.0, zh) * zl, std::bit_cast<u64>(zh) >> 63, k};
+  return {std::fabs(zh), std::copysign(1.0, zh) * zl, ieee754::to_bits(zh) >> 63, k};
 }
 
 [[gnu::always_inline]] inline Reduced reduce(double ax) {
@@ -118,7 +118,7 @@ struct Offset {
   // 2^44 + 2^43, whose unit is 2^-8: the sum's last bits are j. th = a - j/256 is
   // exact (a multiple of a's last unit, no larger than a), |th| <= 2^-9.
   const double shifted = a + 0x1.8p44;
-  const int j = static_cast<int>(std::bit_cast<u64>(shifted) & 0x1FF);
+  const int j = static_cast<int>(ieee754::to_bits(shifted) & 0x1FF);
   const double point = shifted - 0x1.8p44;
   // For j > 0, a rounded likewise to a multiple of 2^-35: less j/256 it is
   // th_head, a multiple of 2^-35 below 2^-9 (1 + 2^-26), and the rest th_tail,
@@ -194,7 +194,7 @@ struct Value {
 
 // out with the sign bit flipped when `flip` is 1.
 [[gnu::always_inline]] inline double with_sign(double out, u64 flip) {
-  return std::bit_cast<double>(std::bit_cast<u64>(out) ^ (flip << 63));
+  return ieee754::from_bits(ieee754::to_bits(out) ^ (flip << 63));
 }
 
 // --- middle tier -----------------------------------------------------------------
@@ -224,7 +224,7 @@ constexpr double middle_tan_bound = 0x1p-139;
   const trig::MiddleOffset o = trig::offset_triple(r.a);
   const TripleDouble q = trig::td_divide(trig::sine_of_triple(o, odd), trig::sine_of_triple(o, 1 - odd));
   if (!round_close(q, middle_tan_bound * std::fabs(q.hi), out)) return false;
-  const u64 flip = ((std::bit_cast<u64>(x) >> 63) ^ r.z_negative ^ static_cast<u64>(odd)) & 1;
+  const u64 flip = ((ieee754::to_bits(x) >> 63) ^ r.z_negative ^ static_cast<u64>(odd)) & 1;
   out = with_sign(out, flip);
   return true;
 }
@@ -232,7 +232,7 @@ constexpr double middle_tan_bound = 0x1p-139;
 // The rest of each routine after its fast path: the middle tier, then the balls.
 [[gnu::noinline]] double sin_rest(double x) {
   double out;
-  if (sine_middle(x, std::bit_cast<u64>(x) >> 63, 0, out)) return out;
+  if (sine_middle(x, ieee754::to_bits(x) >> 63, 0, out)) return out;
   return accurate::sin(x);
 }
 
@@ -252,16 +252,16 @@ constexpr double middle_tan_bound = 0x1p-139;
 
 namespace CALC_FORM {
 
-bool sin_middle(double x, double& out) { return sine_middle(x, std::bit_cast<u64>(x) >> 63, 0, out); }
+bool sin_middle(double x, double& out) { return sine_middle(x, ieee754::to_bits(x) >> 63, 0, out); }
 bool cos_middle(double x, double& out) { return sine_middle(x, 0, 1, out); }
 bool tan_middle(double x, double& out) { return tangent_middle(x, out); }
 
 double sin(double x) {
-  const u64 bits = std::bit_cast<u64>(x);
+  const u64 bits = ieee754::to_bits(x);
   const u64 magnitude = bits & ~sign_bit;
   if (magnitude < sin_tiny) return x;
   if (magnitude >= exponent_bits) return not_finite(bits);
-  const Reduced r = reduce(std::bit_cast<double>(magnitude));
+  const Reduced r = reduce(ieee754::from_bits(magnitude));
   const Offset o = offset_of(r.a, r.b);
   const Value s = sine_at(o, r.k & 1);
   double out;
@@ -270,11 +270,11 @@ double sin(double x) {
 }
 
 double cos(double x) {
-  const u64 bits = std::bit_cast<u64>(x);
+  const u64 bits = ieee754::to_bits(x);
   const u64 magnitude = bits & ~sign_bit;
   if (magnitude < cos_tiny) return 1.0;
   if (magnitude >= exponent_bits) return not_finite(bits);
-  const Reduced r = reduce(std::bit_cast<double>(magnitude));
+  const Reduced r = reduce(ieee754::from_bits(magnitude));
   const Offset o = offset_of(r.a, r.b);
   const Value c = sine_at(o, (r.k + 1) & 1);
   double out;
@@ -291,11 +291,11 @@ double cos(double x) {
 // sums below 5u |N|), and q1 = r i within 3u of r / D: q0 + q1 is within
 // 30u^2 < 2^-100 of N / D.
 double tan(double x) {
-  const u64 bits = std::bit_cast<u64>(x);
+  const u64 bits = ieee754::to_bits(x);
   const u64 magnitude = bits & ~sign_bit;
   if (magnitude < tan_tiny) return x;
   if (magnitude >= exponent_bits) return not_finite(bits);
-  const Reduced r = reduce(std::bit_cast<double>(magnitude));
+  const Reduced r = reduce(ieee754::from_bits(magnitude));
   const Offset o = offset_of(r.a, r.b);
   const int odd = r.k & 1;
   const Value n = sine_at(o, odd);

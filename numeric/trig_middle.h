@@ -12,11 +12,11 @@
 // lie within about 2^-87 ulp of a midpoint to the balls.
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
 #include "numeric/form.h"
+#include "numeric/ieee754.h"
 #include "numeric/trig_reduction.h"
 #include "numeric/trig_tables.h"
 #include "numeric/triple_double.h"
@@ -116,7 +116,7 @@ struct MiddleOffset {
 ///   |sin t|, with Taylor's remainder t^15/15! < 2^-166 |t|.
 inline MiddleOffset offset_triple(TripleDouble a) {
   const double shifted = a.hi + 0x1.8p44;
-  const int j = static_cast<int>(std::bit_cast<std::uint64_t>(shifted) & 0x1FF);
+  const int j = static_cast<int>(ieee754::to_bits(shifted) & 0x1FF);
   const double point = shifted - 0x1.8p44;
   const TripleDouble t = renormalise(a.hi - point, a.mi, a.lo);
   const TripleDouble w = td_mul(t, t);

@@ -127,7 +127,7 @@ ReducedTriple reduce_triple(double x) {
   const u64 w1 = (p[3] << shift) | (p[2] >> (64 - shift));
   const u64 w2 = (p[2] << shift) | (p[1] >> (64 - shift));
   // w0's leading bit has weight 2^(319 - shift) in G, so 2^(1 - shift) in g.
-  const double scale = power_of_two(-51 - shift);
+  const double scale = ieee754::power_of_two(-51 - shift);
   const double hi = static_cast<double>(w0 >> 11) * scale;
   const double mi = static_cast<double>(((w0 & 0x7FF) << 42) | (w1 >> 22)) * (scale * 0x1p-53);
   const double lo = static_cast<double>(((w1 & 0x3FFFFF) << 31) | (w2 >> 33)) * (scale * 0x1p-106);

@@ -27,7 +27,8 @@ inline constexpr double pio2_lo = 0x1.1a62633145c07p-54;
 
 /// pi/2 as a triple-double, each part the double nearest what the ones
 /// before leave: within 2^-158.9 of pi/2.
-inline constexpr double pio2_triple[3] = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54, -0x1.f1976b7ed8fbcp-110};
+inline constexpr double pio2_triple[3] = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54,
+                                          -0x1.f1976b7ed8fbcp-110};
 
 /// Taylor coefficients of the middle tier as triple-doubles (each within
 /// 2^-158.9 of its fraction): (-1)^i / (2i+3)! for sine_triple[i] and
