@@ -151,14 +151,14 @@ struct Value {
 // - B t: bh th_tail rounded, and bl th, bh tl and bl tl as bl t1 + bh tl: within
 //   2^-89 |B| + 2^-79 |B t| + 2^-103 |B| (|tl| <= 2^-50), which is under
 //   2^-78.9 |R|: for j = 0 and a sine B is 1 exactly, and otherwise |R| >= 2^-9;
-// - A (cos t - 1): u = t1^2 is within 3u of t^2 (t1 within u of t, a rounding),
-//   the polynomial's sum within u (its small part's errors count 2^-70 of it),
-//   the product, A = ah + al rounded and its product 3u more: 7u of
-//   |A| t^2/2 <= 2^-19 |A|, 2^-69.2 |A|; the Taylor remainder t^8/8! adds 2^-87 |A|;
-// - B (sin t - t): t1 u within 4u of t^3, the cubic's coefficient -1/6 within
-//   0.75u, the sum, the two products and B rounded: under 9.75u of
-//   |B| |t|^3/6 <= 2^-20.58 |t|; and |R| >= |t| (1 - 2^-18) (j = 0: R = sin t,
-//   else |z| >= 1/512 - 2^-50, or R is a cosine), so 2^-70.29 |R|; the
+// - A (cos t - 1): u = t1^2 (t1 within u of t, a rounding), the polynomial, the
+//   product, A = ah + al rounded and its product: within 7.5u of |A| t^2/2 <=
+//   2^-19 |A| (tests/gappa/sin_fast.g), 2^-69.09 |A|; the Taylor remainder
+//   t^8/8! adds 2^-87 |A|;
+// - B (sin t - t): t1 u, the cubic with its rounded coefficients, the products
+//   and B rounded: within 10u of |B| |t|^3/6 <= 2^-20.58 |t|
+//   (tests/gappa/sin_fast.g); and |R| >= |t| (1 - 2^-18) (j = 0: R = sin t,
+//   else |z| >= 1/512 - 2^-50, or R is a cosine), so 2^-70.26 |R|; the
 //   remainder t^9/9! adds 2^-90 |R|;
 // - the sum of the low parts: the two additions with the polynomial parts round
 //   within u of sums below 2^-19 |A| + 2^-24 |A| + |B| |t|^3/6, the other three
@@ -169,8 +169,8 @@ struct Value {
 // - the reduction: 2^-103 absolute when |z| >= 2^-24, 2^-102 relative below,
 //   where R = sin |z| or R is near 1: 2^-79 |R| at most, as |R| >= 2^-24 (1 -
 //   2^-48) or |R| >= 1/2.
-// Altogether under 2^-68.97 |A| + 2^-69.98 |R|, with |A| <= |ah| (1 + 2^-25) and
-// |R| <= |v_hi| (1 + 2^-50). The bound used: 2^-68.91 |ah| + 2^-69.91 |v_hi|.
+// Altogether under 2^-68.89 |A| + 2^-69.95 |R|, with |A| <= |ah| (1 + 2^-25) and
+// |R| <= |v_hi| (1 + 2^-50). The bound used: 2^-68.83 |ah| + 2^-69.91 |v_hi|.
 [[gnu::always_inline]] inline Value sine_at(const Offset& o, int odd) {
   const double* row = o.row + 2 * odd;
   const double ah = row[0];
@@ -181,7 +181,7 @@ struct Value {
   const double low =
       ((h.lo + bh * o.th_tail) + (al + (bl * o.t1 + bh * o.tl))) + ((bh + bl) * o.ps + (ah + al) * o.pc);
   const DoubleDouble v = fast_two_sum(h.hi, low);
-  return {v, 0x1.1p-69 * std::fabs(ah) + 0x1.1p-70 * std::fabs(v.hi)};
+  return {v, 0x1.2p-69 * std::fabs(ah) + 0x1.1p-70 * std::fabs(v.hi)};
 }
 
 // sin(z + k pi/2) = (-1)^(k/2) sin z for k even and (-1)^((k-1)/2) cos z for k
@@ -287,9 +287,8 @@ double cos(double x) {
 // N / D is within (eN + |N/D| eD) / |D| (1 + 2^-50) of the exact tangent. The
 // quotient: with i = 1/D_hi rounded, q0 = N_hi i is within 4u of N / D; q0 D_hi
 // is exact by two_product and N_hi minus its high part exact by Sterbenz's
-// lemma, so the remainder r = N - q0 D comes within 15u^2 |N| (roundings of
-// sums below 5u |N|), and q1 = r i within 3u of r / D: q0 + q1 is within
-// 30u^2 < 2^-100 of N / D.
+// lemma, the remainder r = N - q0 D comes in three roundings, and q1 = r i:
+// q0 + q1 is within 2^-98 |q0| of N / D (tests/gappa/tan_fast.g).
 double tan(double x) {
   const u64 bits = ieee754::to_bits(x);
   const u64 magnitude = bits & ~sign_bit;
@@ -306,7 +305,7 @@ double tan(double x) {
   const double rest = (((n.v.hi - p.hi) - p.lo) + n.v.lo) - q0 * d.v.lo;
   const DoubleDouble q = fast_two_sum(q0, rest * inverse);
   const double size = std::fabs(q0);
-  const double err = (n.err + size * d.err) * inverse * (1.0 + 0x1p-20) + size * 0x1p-100;
+  const double err = (n.err + size * d.err) * inverse * (1.0 + 0x1p-20) + size * 0x1.01p-98;
   double out;
   // tan z = sign(z) sin |z| / cos |z|, and -1 / tan z for k odd.
   const u64 flip = ((bits >> 63) ^ r.z_negative ^ static_cast<u64>(odd)) & 1;

@@ -135,7 +135,8 @@ inline MiddleOffset offset_triple(TripleDouble a) {
 /// 2^-8 (1 - 2^-17) and |C sin t| <= 2^-9 (1 + 2^-43) against R >= S cos t - 2^-9
 /// (1 + 2^-43); for j = 0, A = S = 0 and R = sin t. So 2^-147.9 |R|; and the
 /// reduction's 2^-149.9 |z| <= 2^-149.7 |R| (|z| <= 1.13 sin |z| and |z| <= 1.13
-/// cos |z| for |z| <= 0.79). Altogether within 2^-147.3 |R|.
+/// cos |z| for |z| <= 0.79). Altogether within 2^-147.3 |R|: tests/gappa/trig_middle.g
+/// composes these steps' bounds.
 inline TripleDouble sine_of_triple(const MiddleOffset& o, int odd) {
   const TripleDouble s = triple_at(o.row);
   const TripleDouble c = triple_at(o.row + 3);
@@ -151,7 +152,8 @@ inline TripleDouble sine_of_triple(const MiddleOffset& o, int odd) {
 /// errors e1 and e2, below 2^-151 |n| and 2^-151 |r1|, and |r1| <= 2^-50.3 |n|,
 /// |r2| <= 2^-100.7 |n|. Then q0 + q1 + q2 = (n + e1 + e2 + (q2 d - r2)) / d
 /// exactly, and |q2 d - r2| <= 2^-50.4 |r2|: within (2^-151 + 2^-201 + 2^-151.1)
-/// |n / d| < 2^-150 |n / d|. The renormalisation is exact.
+/// |n / d| < 2^-150 |n / d|. The renormalisation is exact. With n and d within
+/// 2^-147.3 each, the tangent is within 2^-146.2 (tests/gappa/trig_middle.g).
 inline TripleDouble td_divide(TripleDouble n, TripleDouble d) {
   const double inverse = 1.0 / d.hi;
   const double q0 = n.hi * inverse;
