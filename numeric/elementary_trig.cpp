@@ -100,8 +100,8 @@ struct Reduced {
 // --- evaluation ----------------------------------------------------------------
 
 // |z| = j/256 + t with t = th + tl exactly, th = th_head + th_tail exactly with
-// th_head of at most 27 bits for j > 0, and t1 = th + tl rounded for the
-// polynomial parts at t: ps ~ sin t - t = t^3 (-1/6 + t^2/120 - t^4/5040),
+// th_head of at most 27 bits for j > 0 (th whole in the fused form), and t1 =
+// th + tl rounded for the polynomial parts at t: ps ~ sin t - t = t^3 (-1/6 + t^2/120 - t^4/5040),
 // pc ~ cos t - 1 = t^2 (-1/2 + t^2/24 - t^4/720).
 struct Offset {
   const double* row;  // sin and cos of j/256, each hi and lo, then -sin
@@ -111,6 +111,7 @@ struct Offset {
   double t1;
   double ps;
   double pc;
+  double err_a;  // the part of the error bound in |z| (see sine_at)
 };
 
 [[gnu::always_inline]] inline Offset offset_of(double a, double b) {
@@ -124,16 +125,23 @@ struct Offset {
   // th_head, a multiple of 2^-35 below 2^-9 (1 + 2^-26), and the rest th_tail,
   // below 2^-36. For j = 0 (a <= 2^-9) th_head is th itself and th_tail 0, so
   // that no part of th is carried at a fixed absolute precision.
+  // The fused form multiplies th whole, exactly by two_product: th_head is th
+  // and th_tail 0.
+#if CALC_FUSED
+  const double th_head = a - point;
+  const double th_tail = 0.0;
+#else
   const double grid = a > 0x1p-9 ? 0x1.8p17 : 0.0;
   const double near = (a + grid) - grid;
   const double th_head = near - point;
   const double th_tail = a - near;
+#endif
   const double t1 = (a - point) + b;
   const double u = t1 * t1;
   const double u2 = u * u;
   const double ps = t1 * u * ((trig::sin_3 + u * trig::sin_5) + u2 * trig::sin_7);
   const double pc = u * ((trig::cos_2 + u * trig::cos_4) + u2 * trig::cos_6);
-  return {sin_cos_table[j], th_head, th_tail, b, t1, ps, pc};
+  return {sin_cos_table[j], th_head, th_tail, b, t1, ps, pc, 0x1.1p-70 * a};
 }
 
 struct Value {
@@ -169,19 +177,31 @@ struct Value {
 // - the reduction: 2^-103 absolute when |z| >= 2^-24, 2^-102 relative below,
 //   where R = sin |z| or R is near 1: 2^-79 |R| at most, as |R| >= 2^-24 (1 -
 //   2^-48) or |R| >= 1/2.
-// Altogether under 2^-68.89 |A| + 2^-69.95 |R|, with |A| <= |ah| (1 + 2^-25) and
-// |R| <= |v_hi| (1 + 2^-50). The bound used: 2^-68.83 |ah| + 2^-69.91 |v_hi|.
+// Altogether under 2^-68.89 |A| + 2^-69.95 |R|, in terms known before the
+// sums: |R| <= 1.5 |A| + |z| (a cosine: R <= C + 2^-9 S <= 1.5 C; a sine with
+// j >= 1: R <= S + 2^-9 (1 + 2^-43), S >= 2^-8 (1 - 2^-17) and |z| >= 2^-9 -
+// 2^-50; j = 0: R <= |t| = |z|), |z| <= a (1 + 2^-50) and |A| <= |ah| (1 +
+// 2^-25): the bound used is 2^-68.09 |ah| + 2^-69.91 a.
+// In the fused form bh th is exact as p.hi + p.lo (two_product) and p.lo goes
+// where bh th_tail goes in the plain one, with no rounding of its own: the same
+// bound holds.
 [[gnu::always_inline]] inline Value sine_at(const Offset& o, int odd) {
   const double* row = o.row + 2 * odd;
   const double ah = row[0];
   const double al = row[1];
   const double bh = row[2];
   const double bl = row[3];
+#if CALC_FUSED
+  const DoubleDouble p = two_product(bh, o.th_head);
+  const DoubleDouble h = fast_two_sum(ah, p.hi);
+  const double head_rest = h.lo + p.lo;
+#else
   const DoubleDouble h = fast_two_sum(ah, bh * o.th_head);
-  const double low =
-      ((h.lo + bh * o.th_tail) + (al + (bl * o.t1 + bh * o.tl))) + ((bh + bl) * o.ps + (ah + al) * o.pc);
+  const double head_rest = h.lo + bh * o.th_tail;
+#endif
+  const double low = (head_rest + (al + (bl * o.t1 + bh * o.tl))) + ((bh + bl) * o.ps + (ah + al) * o.pc);
   const DoubleDouble v = fast_two_sum(h.hi, low);
-  return {v, 0x1.2p-69 * std::fabs(ah) + 0x1.1p-70 * std::fabs(v.hi)};
+  return {v, 0x1.ep-69 * std::fabs(ah) + o.err_a};
 }
 
 // sin(z + k pi/2) = (-1)^(k/2) sin z for k even and (-1)^((k-1)/2) cos z for k
