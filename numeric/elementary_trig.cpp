@@ -101,8 +101,9 @@ struct Reduced {
 
 // |z| = j/256 + t with t = th + tl exactly, th = th_head + th_tail exactly with
 // th_head of at most 27 bits for j > 0 (th whole in the fused form), and t1 =
-// th + tl rounded for the polynomial parts at t: ps ~ sin t - t = t^3 (-1/6 + t^2/120 - t^4/5040),
-// pc ~ cos t - 1 = t^2 (-1/2 + t^2/24 - t^4/720).
+// th + tl rounded for the polynomial parts at t: ps ~ sin t - t = t^3 (sin_3 +
+// t^2 sin_5) (a minimax polynomial, trig_tables.h), pc ~ cos t - 1 = t^2 (-1/2 +
+// t^2/24 - t^4/720).
 struct Offset {
   const double* row;  // sin and cos of j/256, each hi and lo, then -sin
   double th_head;
@@ -139,9 +140,9 @@ struct Offset {
   const double t1 = (a - point) + b;
   const double u = t1 * t1;
   const double u2 = u * u;
-  const double ps = t1 * u * ((trig::sin_3 + u * trig::sin_5) + u2 * trig::sin_7);
+  const double ps = t1 * u * (trig::sin_3 + u * trig::sin_5);
   const double pc = u * ((trig::cos_2 + u * trig::cos_4) + u2 * trig::cos_6);
-  return {sin_cos_table[j], th_head, th_tail, b, t1, ps, pc, 0x1.1p-70 * a};
+  return {sin_cos_table[j], th_head, th_tail, b, t1, ps, pc, 0x1.8p-70 * a};
 }
 
 struct Value {
@@ -163,11 +164,12 @@ struct Value {
 //   product, A = ah + al rounded and its product: within 7.5u of |A| t^2/2 <=
 //   2^-19 |A| (tests/gappa/sin_fast.g), 2^-69.09 |A|; the Taylor remainder
 //   t^8/8! adds 2^-87 |A|;
-// - B (sin t - t): t1 u, the cubic with its rounded coefficients, the products
-//   and B rounded: within 10u of |B| |t|^3/6 <= 2^-20.58 |t|
-//   (tests/gappa/sin_fast.g); and |R| >= |t| (1 - 2^-18) (j = 0: R = sin t,
-//   else |z| >= 1/512 - 2^-50, or R is a cosine), so 2^-70.26 |R|; the
-//   remainder t^9/9! adds 2^-90 |R|;
+// - B (sin t - t): t1 u, the polynomial, the products and B rounded: within 9u
+//   of |B| |t|^3/6 <= 2^-20.58 |t| (tests/gappa/sin_fast.g); and |R| >= |t| (1 -
+//   2^-18) (j = 0: R = sin t, else |z| >= 1/512 - 2^-50, or R is a cosine), so
+//   2^-70.41 |R|; the minimax polynomial's own error, 2^-70.96 |sin t| (its
+//   supnorm), counts 2^-70.96 (1 + 2^-14) |R| (|B sin t| <= 2^-9 (1 + 2^-41) and
+//   R >= 2^-9 (1 - 2^-15) for a sine with j >= 1);
 // - the sum of the low parts: the two additions with the polynomial parts round
 //   within u of sums below 2^-19 |A| + 2^-24 |A| + |B| |t|^3/6, the other three
 //   of sums below 2^-25 (|A| + |B t| + |R|) (th_tail is 0 or below 2^-27 |R|,
@@ -177,11 +179,11 @@ struct Value {
 // - the reduction: 2^-103 absolute when |z| >= 2^-24, 2^-102 relative below,
 //   where R = sin |z| or R is near 1: 2^-79 |R| at most, as |R| >= 2^-24 (1 -
 //   2^-48) or |R| >= 1/2.
-// Altogether under 2^-68.89 |A| + 2^-69.95 |R|, in terms known before the
+// Altogether under 2^-68.89 |A| + 2^-69.46 |R|, in terms known before the
 // sums: |R| <= 1.5 |A| + |z| (a cosine: R <= C + 2^-9 S <= 1.5 C; a sine with
 // j >= 1: R <= S + 2^-9 (1 + 2^-43), S >= 2^-8 (1 - 2^-17) and |z| >= 2^-9 -
 // 2^-50; j = 0: R <= |t| = |z|), |z| <= a (1 + 2^-50) and |A| <= |ah| (1 +
-// 2^-25): the bound used is 2^-68.09 |ah| + 2^-69.91 a.
+// 2^-25): the bound used is 2^-67.83 |ah| + 2^-69.41 a.
 // In the fused form bh th is exact as p.hi + p.lo (two_product) and p.lo goes
 // where bh th_tail goes in the plain one, with no rounding of its own: the same
 // bound holds.
@@ -201,7 +203,7 @@ struct Value {
 #endif
   const double low = (head_rest + (al + (bl * o.t1 + bh * o.tl))) + ((bh + bl) * o.ps + (ah + al) * o.pc);
   const DoubleDouble v = fast_two_sum(h.hi, low);
-  return {v, 0x1.ep-69 * std::fabs(ah) + o.err_a};
+  return {v, 0x1.2p-68 * std::fabs(ah) + o.err_a};
 }
 
 // sin(z + k pi/2) = (-1)^(k/2) sin z for k even and (-1)^((k-1)/2) cos z for k

@@ -52,12 +52,14 @@ inline constexpr double cosine_triple[middle_terms][3] = {
     {0x1.1eed8eff8d898p-29, -0x1.2aec959e14c06p-83, 0x1.2fb0073dd2d9ep-139},
 };
 
-/// Taylor coefficients, each the double nearest its fraction:
-/// sin t = t + t^3 (sin_3 + t^2 (sin_5 + t^2 sin_7)) + ...,
-/// cos t = 1 + t^2 (cos_2 + t^2 (cos_4 + t^2 cos_6)) + ...
-inline constexpr double sin_3 = -0x1.5555555555555p-3;
-inline constexpr double sin_5 = 0x1.1111111111111p-7;
-inline constexpr double sin_7 = -0x1.a01a01a01a01ap-13;
+/// The fast path's polynomials on |t| <= 2^-9 (1 + 2^-40): for the sine Sollya's
+/// fpminimax, sin t ~ t + t^3 (sin_3 + t^2 sin_5), relative error below
+/// 2^-70.96 (supnorm, certified); for the cosine Taylor's coefficients,
+/// each the double nearest its fraction, cos t = 1 + t^2 (cos_2 + t^2 (cos_4 +
+/// t^2 cos_6)) + ..., the remainder below t^8/8!.
+inline constexpr double sin_3 = -0x1.5555555555529p-3;
+inline constexpr double sin_5 = 0x1.11110ecfe93e0p-7;
+inline constexpr double sine_minimax_error_log2 = -70.96;
 inline constexpr double cos_2 = -0x1.0000000000000p-1;
 inline constexpr double cos_4 = 0x1.5555555555555p-5;
 inline constexpr double cos_6 = -0x1.6c16c16c16c17p-10;

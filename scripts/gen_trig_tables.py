@@ -7,7 +7,8 @@ tables of sin, cos and tan, computed here with Python's integers.
 - pi/2 in pieces of 26 bits for Cody and Waite's reduction of moderate
   arguments, pi/2 as a double-double, 2/pi as a double.
 - sin(j/256) and cos(j/256) for j = 0..256, each a 26-bit head and a double.
-- The Taylor coefficients of the short polynomials.
+- The fast path's polynomials: the sine's by Sollya's fpminimax (sollya must be
+  on the PATH), the cosine's Taylor coefficients.
 - For the middle tier: pi/2, sin(j/256), cos(j/256) and the Taylor
   coefficients as triple-doubles.
 
@@ -20,6 +21,8 @@ FOLDER, numeric/ of the tree by default, is where the two files are written.
 
 import math
 import pathlib
+import shutil
+import subprocess
 import sys
 
 from gen_constants import atan_inverse
@@ -199,6 +202,37 @@ def closest_approach(two_over_pi, bits):
     return overall, moderate
 
 
+SINE_SOLLYA = """
+prec = 200!;
+display = hexadecimal!;
+I = [2^-80; 2^-9 * (1 + 2^-40)];
+p = fpminimax(sin(x), [|3, 5|], [|D, D|], I, floating, relative, x);
+print(coeff(p, 3));
+print(coeff(p, 5));
+print(sup(supnorm(p, sin(x), I, relative, 2^-20)));
+quit;
+"""
+
+
+def sine_minimax():
+    """sin t ~ t + s3 t^3 + s5 t^5 with double coefficients by Sollya's fpminimax,
+    relative error least over 0 < t <= 2^-9 (1 + 2^-40) (the polynomial and the sine
+    are odd), and its certified bound by supnorm: (s3, s5, log2 of the bound
+    rounded up to hundredths)."""
+    sollya = shutil.which("sollya")
+    if sollya is None:
+        sys.exit("gen_trig_tables.py: sollya not found")
+    result = subprocess.run([sollya, "--warnonstderr"], input=SINE_SOLLYA, capture_output=True,
+                            text=True, check=True)
+    lines = [line.strip() for line in result.stdout.splitlines() if line.strip()]
+    assert len(lines) == 3, result.stdout
+    s3, s5 = float.fromhex(lines[0]), float.fromhex(lines[1])
+    bound = float.fromhex(lines[2])
+    # The bound's double is within an ulp of Sollya's upper bound; the hundredths
+    # rounded up cover far more.
+    return s3, s5, math.ceil(math.log2(bound) * 100 + 1) / 100
+
+
 def log2_of(num, den):
     return math.log2(num) - math.log2(den)
 
@@ -244,6 +278,8 @@ def main():
         sh, sl = head_and_rest(s, scale, error)
         table.append((sh, sl) + head_and_rest(c, scale, error) + (-sh, -sl))
         triple_table.append(triple_double(s, scale) + triple_double(c, scale))
+
+    sine_3, sine_5, sine_error_log2 = sine_minimax()
 
     overall, moderate = closest_approach(tpi, two_bits)
     worst_log2 = log2_of(overall[0], overall[1])
@@ -297,11 +333,15 @@ def main():
             h.append(f"    {{{', '.join(hexfloat(v) for v in coefficient)}}},")
         h.append("};")
     h.append("")
-    h.append("/// Taylor coefficients, each the double nearest its fraction:")
-    h.append("/// sin t = t + t^3 (sin_3 + t^2 (sin_5 + t^2 sin_7)) + ...,")
-    h.append("/// cos t = 1 + t^2 (cos_2 + t^2 (cos_4 + t^2 cos_6)) + ...")
-    for name, value in (("sin_3", -1 / 6), ("sin_5", 1 / 120), ("sin_7", -1 / 5040),
-                        ("cos_2", -1 / 2), ("cos_4", 1 / 24), ("cos_6", -1 / 720)):
+    h.append("/// The fast path's polynomials on |t| <= 2^-9 (1 + 2^-40): for the sine Sollya's")
+    h.append("/// fpminimax, sin t ~ t + t^3 (sin_3 + t^2 sin_5), relative error below")
+    h.append(f"/// 2^{sine_error_log2:.2f} (supnorm, certified); for the cosine Taylor's coefficients,")
+    h.append("/// each the double nearest its fraction, cos t = 1 + t^2 (cos_2 + t^2 (cos_4 +")
+    h.append("/// t^2 cos_6)) + ..., the remainder below t^8/8!.")
+    h.append(f"inline constexpr double sin_3 = {hexfloat(sine_3)};")
+    h.append(f"inline constexpr double sin_5 = {hexfloat(sine_5)};")
+    h.append(f"inline constexpr double sine_minimax_error_log2 = {sine_error_log2:.2f};")
+    for name, value in (("cos_2", -1 / 2), ("cos_4", 1 / 24), ("cos_6", -1 / 720)):
         h.append(f"inline constexpr double {name} = {hexfloat(value)};")
     h.append("")
     h.append("/// sin(j/256) and cos(j/256) for j = 0..256, each as hi + lo: hi the value")

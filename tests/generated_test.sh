@@ -3,7 +3,8 @@
 # into a temporary folder and compared byte for byte with the tree's.
 #   generated_test.sh tables <python3>
 #       numeric/'s tables and constants, from scripts/gen_*.py (Python's standard
-#       library only); exit 77 (skipped) when there is no python3.
+#       library, and Sollya for the trig tables); exit 77 (skipped) when there is
+#       no python3 or no sollya.
 #   generated_test.sh reference <calc_elementary_tool> [--search]
 #       tests/property/elementary_reference.txt, from the committed hard cases as
 #       scripts/elementary_tables.sh --reference-only writes it; with --search the
@@ -49,6 +50,11 @@ case $what in
     python=${2-}
     if [[ -z $python ]] || ! command -v "$python" >/dev/null 2>&1; then
       echo "python3 not found: skipped"
+      exit 77
+    fi
+    # The trig tables' script runs Sollya for its minimax polynomial.
+    if ! command -v sollya >/dev/null 2>&1; then
+      echo "sollya not found: skipped"
       exit 77
     fi
     # -B: no bytecode written into scripts/.
