@@ -50,8 +50,8 @@ double not_finite(u64 bits) {
 // --- reduction -----------------------------------------------------------------
 
 // x - k pi/2 = z = zh + zl, given as |z| and z's sign, and k mod 4, for a finite
-// x >= 2^-27, with k = x 2/pi rounded (off by one at most near a half, which
-// leaves |z| a hair above pi/4). Below 2^27, k < 2^26.4, and with
+// x >= 2^-27, with k = x 2/pi rounded (in one rounding or two, mul_add's: off by
+// one at most near a half, which leaves |z| a hair above pi/4). Below 2^27, k < 2^26.4, and with
 // pi/2 = c1 + c2 + c3 + c4 + c5 + d, |d| < 2^-156 (trig_tables.h), Cody and
 // Waite's steps are:
 //   t1 = x - k c1, exact: k c1 is exact (27 + 26 bits); for k = 0 trivially; for
@@ -66,6 +66,8 @@ double not_finite(u64 bits) {
 //     make |s| < 2^-26.4;
 //   lo = e - (k c4 + k c5): |e| <= 2^-54, |k c4| < 2^-51.3, |k c5| < 2^-76.7, so
 //     the two roundings are below 2^-104.3 + 2^-104.1 and k c5's own 2^-129.7.
+// The exact steps are the same in either form of mul_add (a fused one rounds an
+// exact result to itself), and k c4 + k c5 rounds once in both (k c4 is exact).
 // With k d below 2^-129.6, s + lo is within 2^-103 of x - k pi/2 (and exactly x
 // for k = 0). For |s| below 2^-24 (and k > 0) that is not enough relative
 // accuracy, and the integer reduction (2^-102 relative) takes over, as it does
@@ -85,10 +87,10 @@ struct Reduced {
 
 [[gnu::always_inline]] inline Reduced reduce(double ax) {
   if (ax < 0x1p27) {
-    const double k = (ax * trig::two_over_pi + 0x1.8p52) - 0x1.8p52;
-    const double t2 = (ax - k * trig::pio2_1) - k * trig::pio2_2;
+    const double k = mul_add(ax, trig::two_over_pi, 0x1.8p52) - 0x1.8p52;
+    const double t2 = mul_add(-k, trig::pio2_2, mul_add(-k, trig::pio2_1, ax));
     const DoubleDouble s = fast_two_sum(t2, -(k * trig::pio2_3));
-    const double lo = s.lo - (k * trig::pio2_4 + k * trig::pio2_5);
+    const double lo = s.lo - mul_add(k, trig::pio2_4, k * trig::pio2_5);
     if (std::fabs(s.hi) >= 0x1p-24 || k == 0.0) {
       return magnitude_of(s.hi, lo, static_cast<int>(k) & 3);
     }
