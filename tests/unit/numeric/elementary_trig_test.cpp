@@ -185,9 +185,17 @@ TEST(ElementaryTrig, MiddleTierDecidesHardCases) {
     bool (*cos)(double, double&);
     bool (*tan)(double, double&);
   };
-  std::vector<Form> forms = {{"plain", plain::sin_middle, plain::cos_middle, plain::tan_middle}};
+  // The forms built here, as numeric/CMakeLists.txt builds them: both on x86
+  // (the fused one run only where the CPU has it), the fused one alone on
+  // aarch64 and s390x, the plain one alone elsewhere.
+  std::vector<Form> forms;
+#if !defined(__aarch64__) && !defined(__s390x__)
+  forms.push_back({"plain", plain::sin_middle, plain::cos_middle, plain::tan_middle});
+#endif
+#if defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || defined(__s390x__)
   if (fused_form_available())
     forms.push_back({"fused", fused::sin_middle, fused::cos_middle, fused::tan_middle});
+#endif
   std::vector<double> arguments;
   for (const Case& c : hard_cases) {
     if (std::fabs(c.x) >= 0x1p-26) arguments.push_back(c.x);
