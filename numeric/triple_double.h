@@ -100,47 +100,41 @@ inline TripleDouble td_mul(TripleDouble a, double b) {
 /// v.lo rounds to the same double (to nearest, ties to even); for a normalised v
 /// with |v| from 2^-969 to the largest double, err below 2^-60 |v|.
 ///
-/// r = v.hi + v.mi rounded and the exact rest d0 = v.hi + v.mi - r (two_sum) leave
-/// the value at r + d0 + v.lo, with |v.lo| <= 2^-104 |v|. r is the rounding of
-/// every value within err when the value's distance from r, plus err, stays below
-/// the half gap on its side: half an ulp of r, or a quarter towards zero when r is
-/// a power of two; |d0| is at most that half gap (hi + mi rounds to r). The side is
-/// d0's: when |d0| is below half of it, the value lies within |d0| + |v.lo| of r,
-/// whichever side v.lo takes it to, and a sum rounded three times against half the
-/// half gap (by (1 + 2^-50)) settles it: the result is far from any midpoint. From
-/// half of it on, |v.lo| is far smaller than |d0| and the side is d0's; the margin
-/// half gap - |d0| is exact (Sterbenz's lemma), the margin left after v.lo is
-/// within 2^-53 of its size, and it must exceed err with that room; a margin
-/// below -err with that room puts every value past the midpoint, by less than
-/// |v.lo|: they round to r's neighbour on that side, r plus twice the half gap.
+/// r = v.hi + v.mi rounded and the exact rest s.lo = v.hi + v.mi - r (two_sum) leave
+/// the value at r + s.lo + v.lo, on the side of r that the sign of s.lo + v.lo
+/// gives (a rounded sum keeps the exact one's sign). The midpoint on that side lies
+/// half the gap to the neighbour away: half an ulp of r, or a quarter when r is a
+/// power of two and the side is towards zero. The value's distance to it, margin =
+/// (half - |s.lo|) - +-v.lo with the side's sign, is computed within 2.01u |margin|:
+/// |s.lo| is at most that half gap, so the first difference is exact (Sterbenz)
+/// when |s.lo| is at least half of it and rounds relatively otherwise, being then
+/// above half of it, while |v.lo| <= 2^-104 |v| is far below. So the value rounds
+/// to r when margin exceeds err, and to the neighbour on that side when -margin
+/// does (v.hi + v.mi itself a midpoint, whose tie the two-sum broke to even
+/// whatever v.lo's sign); the other midpoint is over a quarter ulp of r away, far
+/// beyond err. The comparison takes (1 - 2^-50) of |margin| for its roundings.
 inline bool round_close(TripleDouble v, double err, double& out) {
   const DoubleDouble s = two_sum(v.hi, v.mi);
   const double r = s.hi;
+  const bool up = s.lo + v.lo > 0.0;
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(r);
   const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
   // Half an ulp of r: the power of two of r's binade times 2^-53.
-  double half_gap = std::bit_cast<double>(magnitude & (std::uint64_t{0x7FF} << 52)) * 0x1p-53;
-  const bool power_of_two = (magnitude & ((std::uint64_t{1} << 52) - 1)) == 0;
-  const bool toward_zero = s.lo != 0.0 && ((s.lo < 0.0) != (r < 0.0));
-  if (power_of_two && toward_zero) half_gap *= 0.5;
-  const double d0 = std::fabs(s.lo);
-  if (d0 < 0.5 * half_gap) {
-    if (((d0 + std::fabs(v.lo)) + err) * (1.0 + 0x1p-50) >= 0.5 * half_gap) return false;
-  } else {
-    // The margin beyond the value, v.lo taken with the sign that moves away from r.
-    const double margin = (half_gap - d0) - (s.lo < 0.0 ? -v.lo : v.lo);
-    const double room = err * (1.0 + 0x1p-50);
-    if (margin <= room) {
-      // Past the midpoint (hi + mi a tie, or next to one, and v.lo beyond it):
-      // the value is within |v.lo| of the midpoint and rounds to the neighbour
-      // on that side when it stays past it by more than err.
-      if (-margin <= room) return false;
-      out = r + (s.lo < 0.0 ? -2.0 * half_gap : 2.0 * half_gap);
-      return true;
-    }
+  double half = std::bit_cast<double>(magnitude & (std::uint64_t{0x7FF} << 52)) * 0x1p-53;
+  const bool away_from_zero = up == (r > 0.0);
+  if (!away_from_zero && (magnitude & ((std::uint64_t{1} << 52) - 1)) == 0) half *= 0.5;
+  const double side = up ? 1.0 : -1.0;
+  const double margin = (half - side * s.lo) - side * v.lo;
+  const double bound = err * (1.0 + 0x1p-20);
+  if (margin * (1.0 - 0x1p-50) > bound) {
+    out = r;
+    return true;
   }
-  out = r;
-  return true;
+  if (-margin * (1.0 - 0x1p-50) > bound) {
+    out = std::bit_cast<double>(away_from_zero ? bits + 1 : bits - 1);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace CALC_FORM

@@ -20,6 +20,9 @@ for object in "${objects[@]}"; do
   while read -r name; do
     case $name in
       *::fused::*) ;;
+      # 32-bit x86 position-independent code loads its address through these
+      # compiler thunks, the same few instructions in every object.
+      __x86.get_pc_thunk.*) ;;
       *)
         echo "FAIL: $object defines $name outside the fused form's namespaces"
         status=1
