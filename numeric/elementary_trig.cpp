@@ -312,7 +312,7 @@ double cos(double x) {
 // quotient: with i = 1/D_hi rounded, q0 = N_hi i is within 4u of N / D; q0 D_hi
 // is exact by two_product and N_hi minus its high part exact by Sterbenz's
 // lemma, the remainder r = N - q0 D comes in three roundings, and q1 = r i:
-// q0 + q1 is within 2^-98 |q0| of N / D (tests/gappa/tan_fast.g).
+// q0 + q1 is within 30u^2 of N / D and 2^-100 |q0| (tests/gappa/tan_quotient.g).
 double tan(double x) {
   const u64 bits = ieee754::to_bits(x);
   const u64 magnitude = bits & ~sign_bit;
@@ -329,7 +329,7 @@ double tan(double x) {
   const double rest = (((n.v.hi - p.hi) - p.lo) + n.v.lo) - q0 * d.v.lo;
   const DoubleDouble q = fast_two_sum(q0, rest * inverse);
   const double size = std::fabs(q0);
-  const double err = (n.err + size * d.err) * inverse * (1.0 + 0x1p-20) + size * 0x1.01p-98;
+  const double err = (n.err + size * d.err) * inverse * (1.0 + 0x1p-20) + size * 0x1p-100;
   double out;
   // tan z = sign(z) sin |z| / cos |z|, and -1 / tan z for k odd.
   const u64 flip = ((bits >> 63) ^ r.z_negative ^ static_cast<u64>(odd)) & 1;
