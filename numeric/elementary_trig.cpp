@@ -7,11 +7,11 @@
 // function ask for, is A cos t + B sin t with |z| = j/256 + t, |t| <= 1/512, A
 // and B the table's sine and cosine of j/256, and short polynomials for cos t - 1
 // (Taylor's) and sin t - t (a minimax one), in double-double arithmetic, within
-// about 2^-67 relative; the sign comes last, from k and the signs of x and z. A result
-// whose error bound does not decide its rounding goes to the middle tier, the
-// same steps in triple-double within 2^-146 (numeric/trig_middle.h), and past it,
-// for results within about 2^-87 ulp of a midpoint, to the accurate path in ball
-// arithmetic.
+// about 2^-67 relative; the sign comes last, from k and the signs of x and z. A
+// result whose error bound does not decide its rounding goes to the middle tier,
+// the same steps in triple-double within 2^-146 (numeric/trig_middle.h), and
+// past it, for results within about 2^-87 ulp of a midpoint, to the accurate path
+// in ball arithmetic.
 #include <cmath>
 #include <cstdint>
 
