@@ -3,7 +3,7 @@
 // Each settles its special arguments, evaluates the double-double kernel of
 // numeric/log_core.h with its proven error bound, and returns the rounded value
 // when the rounding test decides it; otherwise (about one argument in 10^6 for
-// e != 0, one in 10^3 next to 1) the triple-double tier (log_triple, within 2^-129
+// e != 0, one in 10^4 next to 1) the triple-double tier (log_triple, within 2^-129
 // relative) decides nearly all the rest, and the accurate path
 // (numeric/elementary_exp_log_accurate.cpp) evaluates what is left in balls of 256
 // bits and more.
@@ -44,7 +44,7 @@ bool log_special(double x, double& out) {
 // fast path, whose bound is then 0).
 bool log_middle(u64 bits, int e_adjust, double& out) {
   const TripleDouble v = log_triple(bits, e_adjust);
-  return log_round_triple(v, std::fabs(v.hi) * (log_triple_error * (1.0 + 0x1p-40)), out);
+  return round_close(v, std::fabs(v.hi) * (log_triple_error * (1.0 + 0x1p-40)), out);
 }
 
 // log of what the common path does not take: 0, subnormals (scaled by 2^64 for the
@@ -81,7 +81,7 @@ bool log10_fast(u64 bits, int e_adjust, double& out) {
 // 2^-160 relative) by td_mul (2^-150): within 2^-129 + 2^-149.9 relative of log10 x.
 bool log10_middle(u64 bits, int e_adjust, double& out) {
   const TripleDouble v = td_mul(log_triple(bits, e_adjust), inverse_ln10_triple);
-  return log_round_triple(v, std::fabs(v.hi) * (log_triple_error * (1.0 + 0x1p-18)), out);
+  return round_close(v, std::fabs(v.hi) * (log_triple_error * (1.0 + 0x1p-18)), out);
 }
 
 [[gnu::noinline]] double log10_outside(double x) {

@@ -1,9 +1,11 @@
-// numeric/log_core.h: the double-double kernels of the logarithm that log, log10 and pow share.
+// numeric/log_core.h: the kernels of the logarithm that log, log10 and pow share:
+// the double-double fast path (log_fast), pow's double-double logarithm
+// (log_precise), and the triple-double tier (log_triple).
 //
 // Error bounds are in units of u = 2^-53. Every product or sum called exact below
-// is exact by the bit counts the table script checks (scripts/gen_exp_log_tables.py)
-// and Sterbenz's lemma; nothing here overflows or becomes subnormal for the
-// arguments the callers pass.
+// is exact by the bit counts the table scripts check (scripts/gen_exp_log_tables.py,
+// scripts/gen_log_tables.py) and Sterbenz's lemma; nothing here overflows or
+// becomes subnormal for the arguments the callers pass.
 #pragma once
 
 #include <cmath>
@@ -75,12 +77,14 @@ inline constexpr double log_fast_cubic = 0x1.6p-52;
 /// and q_err. The errors, in units of u = 2^-53:
 ///   the polynomial in doubles: p = A + z^2 (B + z^2 C) (A = c3 + c4 z, B, C alike,
 ///   two roundings a mul_add): 2.02u relative, z^3 = (z z) z two roundings, the
-///   product one: the tail is within 5.03u relative of the polynomial, and with the
+///   product z^3 p one (the plain form's mul_add with k_q rounds it; the fused one
+///   does not): the tail is within 5.03u relative of the polynomial, and with the
 ///   approximation within 2.0405u |z|^3 of g;
 ///   K (|K| <= 2^-44 |e| + 2^-43; exact for e = 0): 2^-96 (|e| + 1);
 ///   the representation of ln 2: 2^-102 |e|; of -log r1: 2^-95.99;
 ///   the low sum (s.lo + h.lo) + (k_q + tail), four roundings (k_q's and three
-///   sums): 6.03u^2 |h.hi| (|s.lo|, |h.lo| <= u |h.hi| (1 + 2^-7.7)), 3 2^-97 |e| +
+///   sums, k_q + tail by mul_add): 6.03u^2 |h.hi| (|s.lo|, |h.lo| <= u |h.hi| (1 +
+///   2^-7.7)), 3 2^-97 |e| +
 ///   3 2^-96, 3 2^-78 z^2 (u |q_err|) and 2 0.3345u |z|^3 (the last two sums carry
 ///   the tail);
 /// in all 2.7095u |z|^3 + 2^-103.4 |h.hi| + 2^-94.66 |e| + 2^-93.68 + 2^-75.7 z^2,
@@ -91,8 +95,10 @@ inline constexpr double log_fast_cubic = 0x1.6p-52;
 /// cube); log_fast_cubic is 2.75u, which leaves room for the bound's own two
 /// roundings. Gappa checks the polynomial's and the tail's chain of roundings with
 /// the approximation (tests/gappa/log_fast.g: 1.82u |z|^3 in both forms, below the
-/// 2.0405u taken here).
-inline LogResult log_fast(u64 bits, int e_adjust) {
+/// 2.0405u taken here). Always inlined: its callers (log, log10, pow) keep the
+/// result in registers rather than in memory, which an out-of-line call with a
+/// struct result costs (about 3 ns a call).
+[[gnu::always_inline]] inline LogResult log_fast(u64 bits, int e_adjust) {
   const LogArgument a = split_log_argument(bits, e_adjust);
   const LogStep& step = log_first[a.index];
 #if CALC_FUSED
@@ -117,11 +123,10 @@ inline LogResult log_fast(u64 bits, int e_adjust) {
       mul_add(z2, mul_add(z2, mul_add(log_fast_c8, z, log_fast_c7), mul_add(log_fast_c6, z, log_fast_c5)),
               mul_add(log_fast_c4, z, log_fast_c3));
   const double z3 = z2 * z;
-  const double tail = z3 * p;
 
   const DoubleDouble s = fast_two_sum(big, z);
   const DoubleDouble h = fast_two_sum(s.hi, q);
-  const double lo = (s.lo + h.lo) + (k_q + tail);
+  const double lo = (s.lo + h.lo) + mul_add(z3, p, k_q);
   return {{h.hi, lo}, mul_add(std::fabs(z3), log_fast_cubic, std::fabs(h.hi) * log_fast_relative)};
 }
 
@@ -201,60 +206,6 @@ inline DoubleDouble log_horner_step(double c_hi, double c_lo, DoubleDouble z, Do
   const double rest = p.lo + (z.hi * s.lo + z.lo * s.hi);
   const DoubleDouble t = fast_two_sum(c_hi, p.hi);
   return fast_two_sum(t.hi, t.lo + (c_lo + rest));
-}
-
-/// Half the gap from the nonzero double r (bits `bits`) to its neighbour away from
-/// zero (`away`) or towards it: half an ulp of r, a quarter towards zero from a
-/// power of two.
-inline double log_half_gap(u64 bits, bool away) {
-  const u64 magnitude = bits & ~sign_bit;
-  const double half_ulp = from_bits(magnitude & ieee754::exponent_mask) * 0x1p-53;
-  return !away && (magnitude & ieee754::fraction_mask) == 0 ? 0.5 * half_ulp : half_ulp;
-}
-
-/// True, with the double in `out`, when every value within err of v.hi + v.mi +
-/// v.lo rounds to the same double; for a normalised v with |v| from 2^-969 to the
-/// largest double and err below 2^-60 |v|. r = v.hi + v.mi rounded leaves the exact
-/// rest d0, and the value is r + d0 + v.lo (+- err).
-/// First as round_close: d = d0 + v.lo rounded (within u |d|); r is the rounding
-/// when |d| (1 + u) + err is below the half gap towards d (the comparison's own
-/// roundings covered by 1 - 2^-50).
-/// Then next to the midpoint on d0's side, which that test cannot settle within
-/// 2^-50 of the half gap h: |d0| <= h (r is the nearest to v.hi + v.mi), and for
-/// |d0| >= h/2 the distance t = h - |d0| is exact (Sterbenz's lemma). The value lies
-/// w = t - sign(d0) v.lo (+- err) inside the midpoint; w rounded is within u |w|,
-/// so beyond err + 2^-51 |w| either way decides: r when inside, the neighbour on
-/// d0's side when outside (the value is then within h + |v.lo| + err of r, nowhere
-/// near that neighbour's other midpoint). The logarithm needs this at x = 1 - 2^-52:
-/// log x = -2^-52 - 2^-105 - 2^-157.6, whose v.hi + v.mi rests 2^-158 inside its
-/// midpoint.
-inline bool log_round_triple(TripleDouble v, double err, double& out) {
-  const DoubleDouble s = two_sum(v.hi, v.mi);
-  const double r = s.hi;
-  const u64 bits = to_bits(r);
-  const double d = s.lo + v.lo;
-  const double e = err * (1.0 + 0x1p-20);
-  const double ad = std::fabs(d);
-  if ((ad + ad * 0x1p-52) + e <
-      log_half_gap(bits, (to_bits(d) & sign_bit) == (bits & sign_bit)) * (1.0 - 0x1p-50)) {
-    out = r;
-    return true;
-  }
-  const bool away = (to_bits(s.lo) & sign_bit) == (bits & sign_bit);
-  const double half_gap = log_half_gap(bits, away);
-  const double ad0 = std::fabs(s.lo);
-  if (ad0 < 0.5 * half_gap) return false;
-  const double w = (half_gap - ad0) - (s.lo > 0.0 ? v.lo : -v.lo);
-  const double margin = std::fabs(w) * 0x1p-51 + e;
-  if (w > margin) {
-    out = r;
-    return true;
-  }
-  if (w < -margin) {
-    out = from_bits(away ? bits + 1 : bits - 1);  // one ulp from r towards d0
-    return true;
-  }
-  return false;
 }
 
 /// Relative error bound of log_triple: |v - log x| <= 2^-129 |log x|.

@@ -16,7 +16,8 @@ for argument in "$@"; do
 done
 status=0
 for object in "${objects[@]}"; do
-  # Defined symbols that the linker sees across files: upper-case types.
+  # Code that the linker sees across files (T, W): the data of both forms (the
+  # tables' constants) is the same bytes, whichever copy the linker keeps.
   while read -r name; do
     case $name in
       *::fused::*) ;;
@@ -28,7 +29,7 @@ for object in "${objects[@]}"; do
         status=1
         ;;
     esac
-  done < <("$nm" -C --defined-only "$object" | awk '$2 ~ /^[A-Z]$/ { $1 = ""; $2 = ""; sub(/^  /, ""); print }')
+  done < <("$nm" -C --defined-only "$object" | awk '$2 ~ /^[TW]$/ { $1 = ""; $2 = ""; sub(/^  /, ""); print }')
 done
 [[ $status -eq 0 ]] && echo "ok: ${#objects[@]} fused object files define only the fused form's symbols"
 exit "$status"

@@ -1,11 +1,13 @@
 # log_fast's polynomial tail (numeric/log_core.h): z the reduced argument, exact,
 # 2^-61 <= |z| <= 0x1.7f8p-9 (z = 0 gives a zero tail), z2 = z z and z3 = z2 z
 # rounded, p = A + z2 (B + z2 C) with A = c3 + c4 z, B = c5 + c6 z, C = c7 + c8 z,
-# each mul_add two roundings (plain form) or one (fused form), tail = z3 p
-# rounded. g = log(1 + z) - z + z^2/2; Sollya's supnorm bounds the polynomial with
-# these coefficients within 2^-53.9 of g relative (scripts/gen_log_tables.py), and
-# |g| <= 0.3344 |z|^3. Claims: |tail - g| <= 2.0405u |z|^3 in both forms, and z3
-# within 2.0001u of z^3 relative (u = 2^-53). The two signs of z are two chains.
+# each mul_add two roundings (plain form) or one (fused form); tail = z3 p rounded
+# in the plain form, exact in the fused one (its fused multiply-add with the low
+# sum rounds it there). g = log(1 + z) - z + z^2/2; Sollya's supnorm bounds the
+# polynomial with these coefficients within 2^-53.9 of g relative
+# (scripts/gen_log_tables.py), and |g| <= 0.3344 |z|^3. Claims: |tail - g| <=
+# 2.0405u |z|^3 in both forms, and z3 within 2.0001u of z^3 relative (u = 2^-53).
+# The two signs of z are two chains.
 @rnd = float<ieee_64, ne>;
 c3 = 0x1.5555555555555p-2;
 c4 = -0x1.0000000000000p-2;
@@ -21,7 +23,7 @@ z3p = rnd(z2p * zp);
 pp = rnd(rnd(z2p * rnd(rnd(z2p * rnd(rnd(c8 * zp) + c7)) + rnd(rnd(c6 * zp) + c5))) + rnd(rnd(c4 * zp) + c3));
 pfp = rnd(z2p * rnd(z2p * rnd(c8 * zp + c7) + rnd(c6 * zp + c5)) + rnd(c4 * zp + c3));
 tailp = rnd(z3p * pp);
-tailfp = rnd(z3p * pfp);
+tailfp = z3p * pfp;
 Z3p = zp * zp * zp;
 Tep = Z3p * (zp * zp * ((zp * zp) * (c8 * zp + c7) + (c6 * zp + c5)) + (c4 * zp + c3));
 
@@ -32,7 +34,7 @@ z3n = rnd(z2n * zn);
 pn = rnd(rnd(z2n * rnd(rnd(z2n * rnd(rnd(c8 * zn) + c7)) + rnd(rnd(c6 * zn) + c5))) + rnd(rnd(c4 * zn) + c3));
 pfn = rnd(z2n * rnd(z2n * rnd(c8 * zn + c7) + rnd(c6 * zn + c5)) + rnd(c4 * zn + c3));
 tailn = rnd(z3n * pn);
-tailfn = rnd(z3n * pfn);
+tailfn = z3n * pfn;
 Z3n = zn * zn * zn;
 Ten = Z3n * (zn * zn * ((zn * zn) * (c8 * zn + c7) + (c6 * zn + c5)) + (c4 * zn + c3));
 
