@@ -30,6 +30,7 @@ namespace {
 using u64 = std::uint64_t;
 
 constexpr int fast_window = 4;
+constexpr int triple_window = 5;
 constexpr int max_window = mp::max_words + 2;
 
 // A four-word fraction's magnitude is at least 2^(254 - 61.54) units: its top
@@ -106,6 +107,33 @@ Reduced reduce(double x) {
   const DoubleDouble g = fast_two_sum(hi, lo);
   DoubleDouble z = dd_mul(g, DoubleDouble{pio2_hi, pio2_lo});
   if (negative) z = {-z.hi, -z.lo};
+  return {z, quadrant};
+}
+
+// With five words, |G| >= 2^(318 - 61.54) > 2^256: the top word is nonzero, below
+// 2^61, and the omitted bits of 2/pi add 2^(55 - 320 + 61.54) = 2^-203 relative.
+// Its top 159 bits, cut into three doubles of 53 bits each, make g within 2^-158
+// relative of |G| 2^-318 (the parts are exact: whole numbers below 2^53 times
+// powers of two; each below an ulp of the one before, so g is normalised). Times
+// pi/2 as a triple-double (within 2^-158.9) by td_mul (2^-150): z is within
+// 2^-149.9 |z| of x - k pi/2.
+ReducedTriple reduce_triple(double x) {
+  u64 p[triple_window];
+  int quadrant = 0;
+  const bool negative = reduce_words(x, triple_window, p, quadrant);
+  const int shift = std::countl_zero(p[4]);  // 3 to 63
+  // The 192 bits from G's leading one: three words, top first.
+  const u64 w0 = (p[4] << shift) | (p[3] >> (64 - shift));
+  const u64 w1 = (p[3] << shift) | (p[2] >> (64 - shift));
+  const u64 w2 = (p[2] << shift) | (p[1] >> (64 - shift));
+  // w0's leading bit has weight 2^(319 - shift) in G, so 2^(1 - shift) in g.
+  const double scale = ieee754::power_of_two(-51 - shift);
+  const double hi = static_cast<double>(w0 >> 11) * scale;
+  const double mi = static_cast<double>(((w0 & 0x7FF) << 42) | (w1 >> 22)) * (scale * 0x1p-53);
+  const double lo = static_cast<double>(((w1 & 0x3FFFFF) << 31) | (w2 >> 33)) * (scale * 0x1p-106);
+  TripleDouble z =
+      td_mul(TripleDouble{hi, mi, lo}, TripleDouble{pio2_triple[0], pio2_triple[1], pio2_triple[2]});
+  if (negative) z = {-z.hi, -z.mi, -z.lo};
   return {z, quadrant};
 }
 

@@ -7,6 +7,7 @@
 
 #include "numeric/double_double.h"
 #include "numeric/multiprecision.h"
+#include "numeric/triple_double.h"
 
 namespace calc::numeric::trig {
 
@@ -18,6 +19,13 @@ struct Reduced {
 
 /// The reduction of a finite x >= 1/2.
 Reduced reduce(double x);
+
+/// The reduction of a finite x >= 1/2 to a triple-double, for the middle tier.
+struct ReducedTriple {
+  TripleDouble z;  // normalised, within 2^-149 |z| of x - k pi/2
+  int quadrant;    // k mod 4
+};
+ReducedTriple reduce_triple(double x);
 
 /// The same as a ball of the given word count that contains x - k pi/2, to
 /// about that many words' relative accuracy; the quadrant goes to `quadrant`.

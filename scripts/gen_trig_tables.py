@@ -7,7 +7,10 @@ tables of sin, cos and tan, computed here with Python's integers.
 - pi/2 in pieces of 26 bits for Cody and Waite's reduction of moderate
   arguments, pi/2 as a double-double, 2/pi as a double.
 - sin(j/256) and cos(j/256) for j = 0..256, each a 26-bit head and a double.
-- The Taylor coefficients of the short polynomials.
+- The fast path's polynomials: the sine's by Sollya's fpminimax (sollya must be
+  on the PATH), the cosine's Taylor coefficients.
+- For the middle tier: pi/2, sin(j/256), cos(j/256) and the Taylor
+  coefficients as triple-doubles.
 
 It also finds, by continued fractions, how near a double x >= 1 comes to a
 multiple of pi/2, and checks that the reductions' windows of 2/pi cover it.
@@ -18,6 +21,8 @@ FOLDER, numeric/ of the tree by default, is where the two files are written.
 
 import math
 import pathlib
+import shutil
+import subprocess
 import sys
 
 from gen_constants import atan_inverse
@@ -25,6 +30,7 @@ from gen_constants import atan_inverse
 TWO_OVER_PI_WORDS = 36  # 2304 bits of 2/pi: exponents up to 1023 and 18-word windows
 TABLE_STEPS = 256  # table points j / 256
 TABLE_LAST = 256  # j = 0..256: |z| up to 1 (|z| <= pi/4 after any reduction)
+MIDDLE_TERMS = 6  # the middle tier's Taylor terms after the first
 FIXED = 320  # fraction bits of the table's fixed-point computation
 
 
@@ -97,6 +103,29 @@ def head_and_rest(value, shift, error):
     for v in (rest - error, rest + error):
         assert to_double(v, shift) == lo, "too near a rounding boundary"
     return hi, lo
+
+
+def triple_double(value, shift):
+    """(hi, mi, lo), each the double nearest what the ones before leave of
+    value / 2^shift, for a value of at least 2^(shift-400) within 2^10 units: |mi| <=
+    2^-53 |hi|, |lo| <= 2^-53 |mi|, and the sum within 2^-53 |lo| + 2^10 units,
+    below 2^-158.9 of the value."""
+    parts = []
+    rest = value
+    for _ in range(3):
+        part = to_double(rest, shift)
+        parts.append(part)
+        rest -= exact_fixed(part, shift) if part else 0
+    assert value == 0 or abs(rest) * 2**158.9 < value
+    return tuple(parts)
+
+
+def factorial_triple(n, sign):
+    """sign/n! as (hi, mi, lo), within 2^-158.9 of it."""
+    scale = 400
+    value = (1 << scale) // math.factorial(n)
+    hi, mi, lo = triple_double(value, scale)
+    return (sign * hi, sign * mi, sign * lo)
 
 
 def exact_fixed(d, shift):
@@ -173,6 +202,37 @@ def closest_approach(two_over_pi, bits):
     return overall, moderate
 
 
+SINE_SOLLYA = """
+prec = 200!;
+display = hexadecimal!;
+I = [2^-80; 2^-9 * (1 + 2^-40)];
+p = fpminimax(sin(x), [|3, 5|], [|D, D|], I, floating, relative, x);
+print(coeff(p, 3));
+print(coeff(p, 5));
+print(sup(supnorm(p, sin(x), I, relative, 2^-20)));
+quit;
+"""
+
+
+def sine_minimax():
+    """sin t ~ t + s3 t^3 + s5 t^5 with double coefficients by Sollya's fpminimax,
+    relative error least over 0 < t <= 2^-9 (1 + 2^-40) (the polynomial and the sine
+    are odd), and its certified bound by supnorm: (s3, s5, log2 of the bound
+    rounded up to hundredths)."""
+    sollya = shutil.which("sollya")
+    if sollya is None:
+        sys.exit("gen_trig_tables.py: sollya not found")
+    result = subprocess.run([sollya, "--warnonstderr"], input=SINE_SOLLYA, capture_output=True,
+                            text=True, check=True)
+    lines = [line.strip() for line in result.stdout.splitlines() if line.strip()]
+    assert len(lines) == 3, result.stdout
+    s3, s5 = float.fromhex(lines[0]), float.fromhex(lines[1])
+    bound = float.fromhex(lines[2])
+    # The bound's double is within an ulp of Sollya's upper bound; the hundredths
+    # rounded up cover far more.
+    return s3, s5, math.ceil(math.log2(bound) * 100 + 1) / 100
+
+
 def log2_of(num, den):
     return math.log2(num) - math.log2(den)
 
@@ -207,14 +267,19 @@ def main():
     assert tail_log2 < -156
 
     pio2_hi, pio2_lo = double_double(half_pi, bits, 2)
+    pio2_td = triple_double(half_pi, bits)
     two_over_pi_double = to_double(tpi, two_bits)
 
     table = []
+    triple_table = []
     for j in range(TABLE_LAST + 1):
         s, c, scale = sin_cos_fixed(j)
         error = 1024 if j else 0  # sin 0 and cos 0 come out exactly
         sh, sl = head_and_rest(s, scale, error)
         table.append((sh, sl) + head_and_rest(c, scale, error) + (-sh, -sl))
+        triple_table.append(triple_double(s, scale) + triple_double(c, scale))
+
+    sine_3, sine_5, sine_error_log2 = sine_minimax()
 
     overall, moderate = closest_approach(tpi, two_bits)
     worst_log2 = log2_of(overall[0], overall[1])
@@ -251,11 +316,32 @@ def main():
     h.append(f"inline constexpr double pio2_hi = {hexfloat(pio2_hi)};")
     h.append(f"inline constexpr double pio2_lo = {hexfloat(pio2_lo)};")
     h.append("")
-    h.append("/// Taylor coefficients, each the double nearest its fraction:")
-    h.append("/// sin t = t + t^3 (sin_3 + t^2 (sin_5 + t^2 sin_7)) + ...,")
-    h.append("/// cos t = 1 + t^2 (cos_2 + t^2 (cos_4 + t^2 cos_6)) + ...")
-    for name, value in (("sin_3", -1 / 6), ("sin_5", 1 / 120), ("sin_7", -1 / 5040),
-                        ("cos_2", -1 / 2), ("cos_4", 1 / 24), ("cos_6", -1 / 720)):
+    h.append("/// pi/2 as a triple-double, each part the double nearest what the ones")
+    h.append("/// before leave: within 2^-158.9 of pi/2.")
+    h.append(f"inline constexpr double pio2_triple[3] = {{{hexfloat(pio2_td[0])}, {hexfloat(pio2_td[1])},")
+    h.append(f"                                          {hexfloat(pio2_td[2])}}};")
+    h.append("")
+    h.append("/// Taylor coefficients of the middle tier as triple-doubles (each within")
+    h.append("/// 2^-158.9 of its fraction): (-1)^i / (2i+3)! for sine_triple[i] and")
+    h.append("/// (-1)^(i+1) / (2i+2)! for cosine_triple[i], i = 0..5:")
+    h.append("/// sin t = t (1 + t^2 (s[0] + t^2 (s[1] + ...))), cos t = 1 + t^2 (c[0] + ...).")
+    h.append(f"inline constexpr int middle_terms = {MIDDLE_TERMS};")
+    for name, first in (("sine_triple", 3), ("cosine_triple", 2)):
+        h.append(f"inline constexpr double {name}[middle_terms][3] = {{")
+        for i in range(MIDDLE_TERMS):
+            coefficient = factorial_triple(first + 2 * i, -1 if i % 2 == 0 else 1)
+            h.append(f"    {{{', '.join(hexfloat(v) for v in coefficient)}}},")
+        h.append("};")
+    h.append("")
+    h.append("/// The fast path's polynomials on |t| <= 2^-9 (1 + 2^-40): for the sine Sollya's")
+    h.append("/// fpminimax, sin t ~ t + t^3 (sin_3 + t^2 sin_5), relative error below")
+    h.append(f"/// 2^{sine_error_log2:.2f} (supnorm, certified); for the cosine Taylor's coefficients,")
+    h.append("/// each the double nearest its fraction, cos t = 1 + t^2 (cos_2 + t^2 (cos_4 +")
+    h.append("/// t^2 cos_6)) + ..., the remainder below t^8/8!.")
+    h.append(f"inline constexpr double sin_3 = {hexfloat(sine_3)};")
+    h.append(f"inline constexpr double sin_5 = {hexfloat(sine_5)};")
+    h.append(f"inline constexpr double sine_minimax_error_log2 = {sine_error_log2:.2f};")
+    for name, value in (("cos_2", -1 / 2), ("cos_4", 1 / 24), ("cos_6", -1 / 720)):
         h.append(f"inline constexpr double {name} = {hexfloat(value)};")
     h.append("")
     h.append("/// sin(j/256) and cos(j/256) for j = 0..256, each as hi + lo: hi the value")
@@ -267,6 +353,11 @@ def main():
     h.append(f"inline constexpr int table_steps = {TABLE_STEPS};")
     h.append(f"inline constexpr int table_size = {TABLE_LAST + 1};")
     h.append("extern const double sin_cos_table[table_size][6];")
+    h.append("")
+    h.append("/// sin(j/256) and cos(j/256) for j = 0..256 as triple-doubles, for the middle")
+    h.append("/// tier: a row is {sin hi, sin mi, sin lo, cos hi, cos mi, cos lo}, each")
+    h.append("/// value within 2^-158.9 of the exact one.")
+    h.append("extern const double sin_cos_triple[table_size][6];")
     h.append("")
     h.append("/// The fraction bits of 2/pi, most significant first: word w holds the bits")
     h.append("/// of weight 2^-(64w+1) down to 2^-(64w+64).")
@@ -296,6 +387,12 @@ def main():
         negated = ", ".join(hexfloat(v) for v in row[4:])
         c.append(f"    {{{values},")
         c.append(f"     {negated}}},  // {j}")
+    c.append("};")
+    c.append("")
+    c.append("const double sin_cos_triple[table_size][6] = {")
+    for j, row in enumerate(triple_table):
+        c.append(f"    {{{', '.join(hexfloat(v) for v in row[:3])},")
+        c.append(f"     {', '.join(hexfloat(v) for v in row[3:])}}},  // {j}")
     c.append("};")
     c.append("")
     c.append("const std::uint64_t two_over_pi_bits[two_over_pi_words] = {")

@@ -52,8 +52,8 @@ case $what in
       echo "python3 not found: skipped"
       exit 77
     fi
-    # scripts/gen_exp_tables.py and scripts/gen_log_tables.py run Sollya for their
-    # minimax polynomials.
+    # scripts/gen_exp_tables.py, gen_log_tables.py and gen_trig_tables.py run Sollya
+    # for their minimax polynomials.
     if ! command -v sollya >/dev/null 2>&1; then
       echo "sollya not found: skipped"
       exit 77

@@ -9,10 +9,14 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "numeric/elementary.h"
 #include "numeric/elementary_accurate.h"
+#include "numeric/elementary_form.h"
 #include "numeric/extended.h"
+#include "numeric/trig_middle.h"
+#include "numeric/triple_double.h"
 
 namespace calc::numeric::elementary {
 namespace {
@@ -168,6 +172,84 @@ TEST(ElementaryTrig, AccuratePathsAgreeWithTheRoutines) {
     EXPECT_EQ(hex(bits(sin(x))), hex(bits(accurate::sin(x)))) << "sin " << hex(bits(x));
     EXPECT_EQ(hex(bits(cos(x))), hex(bits(accurate::cos(x)))) << "cos " << hex(bits(x));
     EXPECT_EQ(hex(bits(tan(x))), hex(bits(accurate::tan(x)))) << "tan " << hex(bits(x));
+  }
+}
+
+// The middle tier of each form built here on its own: on the hard cases (those
+// the fast paths leave to it, near multiples of pi/2, near midpoints) and on
+// arguments of every size it decides, and gives the bits of the accurate paths.
+TEST(ElementaryTrig, MiddleTierDecidesHardCases) {
+  struct Form {
+    const char* name;
+    bool (*sin)(double, double&);
+    bool (*cos)(double, double&);
+    bool (*tan)(double, double&);
+  };
+  // The forms built here, as numeric/CMakeLists.txt builds them: both on x86
+  // (the fused one run only where the CPU has it), the fused one alone on
+  // aarch64 and s390x, the plain one alone elsewhere.
+  std::vector<Form> forms;
+#if !defined(__aarch64__) && !defined(__s390x__)
+  forms.push_back({"plain", plain::sin_middle, plain::cos_middle, plain::tan_middle});
+#endif
+#if defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || defined(__s390x__)
+  if (fused_form_available())
+    forms.push_back({"fused", fused::sin_middle, fused::cos_middle, fused::tan_middle});
+#endif
+  std::vector<double> arguments;
+  for (const Case& c : hard_cases) {
+    if (std::fabs(c.x) >= 0x1p-26) arguments.push_back(c.x);
+  }
+  std::mt19937_64 rng(20261221);
+  for (int i = 0; i < 300; ++i) {
+    double x = 0.0;
+    do x = from_bits(rng());
+    while (!std::isfinite(x) || std::fabs(x) < 0x1p-26);
+    arguments.push_back(x);
+    // Sizes where j/256 and the quadrant take every value.
+    arguments.push_back(
+        std::ldexp(from_bits(rng() >> 12 | 0x3FF0000000000000u), static_cast<int>(rng() % 40) - 20));
+  }
+  for (const Form& form : forms) {
+    for (const double a : arguments) {
+      for (const double x : {a, -a}) {
+        double out = 0.0;
+        EXPECT_TRUE(form.sin(x, out) && bits(out) == bits(accurate::sin(x)))
+            << form.name << " sin " << hex(bits(x));
+        EXPECT_TRUE(form.cos(x, out) && bits(out) == bits(accurate::cos(x)))
+            << form.name << " cos " << hex(bits(x));
+        EXPECT_TRUE(form.tan(x, out) && bits(out) == bits(accurate::tan(x)))
+            << form.name << " tan " << hex(bits(x));
+      }
+    }
+  }
+}
+
+// The triple-double rounding test next to a midpoint: r + half an ulp - d for d
+// down to 2^-50 ulp rounds to r when the error bound is below d, and is left
+// undecided when it is not, on both sides of r and below a power of two, where
+// the gap towards zero is half the other; a tie in the two high parts that the
+// low part takes past the midpoint rounds to the neighbour.
+TEST(ElementaryTrig, TripleDoubleRoundingNearMidpoints) {
+  const struct {
+    double r;
+    double half_gap;  // towards the midpoint tried
+  } points[] = {{1.5, 0x1p-53},  {-1.5, -0x1p-53}, {1.5, -0x1p-53},
+                {1.0, -0x1p-54}, {-1.0, 0x1p-54},  {1.0, 0x1p-53}};
+  for (const auto& p : points) {
+    for (const double d : {0x1p-3, 0x1p-30, 0x1p-50}) {
+      // v = r + half_gap (1 - d), as r + the half gap + a small opposite part.
+      const TripleDouble v = renormalise(p.r, p.half_gap, -p.half_gap * d);
+      const double distance = std::fabs(p.half_gap) * d;
+      double out = 0.0;
+      EXPECT_TRUE(round_close(v, distance * 0.99, out) && out == p.r) << p.r << " " << p.half_gap << " " << d;
+      EXPECT_FALSE(round_close(v, distance * 1.01, out)) << p.r << " " << p.half_gap << " " << d;
+      // Just past the midpoint: hi + mi a tie, the low part beyond it.
+      const TripleDouble past{p.r, p.half_gap, p.half_gap * d * 0x1p-60};
+      const double neighbour = p.r + 2.0 * p.half_gap;
+      EXPECT_TRUE(round_close(past, distance * 0x1p-61, out) && out == neighbour) << p.r << " past " << d;
+      EXPECT_FALSE(round_close(past, distance * 0x1p-59, out)) << p.r << " past " << d;
+    }
   }
 }
 
