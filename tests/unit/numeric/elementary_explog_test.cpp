@@ -525,6 +525,5 @@ TEST(ElementaryExpMiddle, DecidesHardCasesAndAgreesWithTheBalls) {
   EXPECT_GE(decided, 299);
 }
 
-
 }  // namespace
 }  // namespace calc::numeric::elementary
