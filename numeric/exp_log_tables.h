@@ -59,10 +59,4 @@ inline constexpr double exp_step_lo = 0x1.1cf79abc9e3b4p-44;
 inline constexpr double inverse_ln10_hi = 0x1.bcb7b1526e50ep-2;
 inline constexpr double inverse_ln10_lo = 0x1.95355baaafad3p-57;
 
-/// Taylor coefficients: (-1)^(n+1) / n of log(1 + z), each the nearest double.
-inline constexpr double log_c3 = 0x1.5555555555555p-2;
-inline constexpr double log_c4 = -0x1.0000000000000p-2;
-inline constexpr double log_c5 = 0x1.999999999999ap-3;
-inline constexpr double log_c6 = -0x1.5555555555555p-3;
-
 }  // namespace calc::numeric::exp_log

@@ -1,6 +1,5 @@
 // numeric/log_core.h: the kernels of the logarithm that log, log10 and pow share:
-// the double-double fast path (log_fast), pow's double-double logarithm
-// (log_precise), and the triple-double tier (log_triple).
+// the double-double fast path (log_fast) and the triple-double tier (log_triple).
 //
 // Error bounds are in units of u = 2^-53. Every product or sum called exact below
 // is exact by the bit counts the table scripts check (scripts/gen_exp_log_tables.py,
@@ -130,68 +129,6 @@ inline constexpr double log_fast_cubic = 0x1.6p-52;
   return {{h.hi, lo}, mul_add(std::fabs(z3), log_fast_cubic, std::fabs(h.hi) * log_fast_relative)};
 }
 
-/// Relative error bound of log_precise: |log x - (v.hi + v.lo)| <= 2^-77 |log x|.
-inline constexpr double log_precise_error = 0x1p-77;
-
-/// log x for a positive normal x given by its bits, within log_precise_error
-/// relative (for pow, whose result's relative error is y times the logarithm's
-/// absolute error), as v.hi + v.lo with v.hi of 26 significant bits and |v.lo| <=
-/// 2^-25 |v.hi|, ready to be multiplied by y exactly.
-///
-/// A second factor r2 = 1 + t from log_second, chosen by j = round(z1 2^13) with z1
-/// taken roughly (m r1 rounded, within 2^-52), leaves z2 = m r1 r2 - 1 with
-/// |z2| <= 2^-13.82; r1 r2 has at most 23 significant bits, so with m = m_hi + m_lo,
-/// m_hi of 29 bits, both products are exact and z2 is the exact two-sum of
-/// m_hi r1 r2 - 1 (exact by Sterbenz's lemma) and m_lo r1 r2. Then
-///   log x = e ln2 - log r1 - log r2 + log(1 + z2),
-///   log(1 + z2) = zh - zh^2/2 + zh^3 p(zh) + zl (1 - zh),   z2 = zh + zl,
-/// p of degree 3 (Taylor to zh^6), zh^2/2 as in log_fast from zh's top 26 bits. The
-/// high parts of e ln2, -log r1 and -log r2 are multiples of 2^-42 below 2^10 and add
-/// exactly to big, which is 0 or at least |z2| (the table script checks it): the
-/// two-sums with zh and -zh^2/2 are fast ones. Errors:
-///   zh^3 p(zh) in doubles: 6u relative, |zh^3 p| <= 2^-43: at most 2^-93.4, and at
-///   most 2^-79.6 |zh| (for the relative case below);
-///   the remainder zh^7 / 7 / (1 - zh): 2^-99.5; the coefficients: 2^-96;
-///   the dropped zl zh^2: |zl| <= u |zh|, at most 2^-80.6 |zh|; the square's rest:
-///   2^-77 zh^2, at most 2^-90.8 |zh|;
-///   the two tables: 2^-95; ln2: 2^-84 |e| in all;
-///   the sum of the low parts: four roundings of sums at most 2^-44 |e| + 2^-42
-///   (the tables' low parts) + 2^-43 (the tail) + 2^-52 |v|: at most 2^-95 |e| +
-///   2^-92.4 + 2^-103 |v|;
-///   the split of the result into 26 bits and the rest: u 2^-26 |v| = 2^-79 |v|.
-/// Relative to |log x|: for e != 0, |log x| >= 0.34 |e| and all is below 2^-78.8; for
-/// e = 0 with a table term nonzero, |log x| >= 2^-14.01 (x outside the center
-/// interval, or |z1| >= 2^-14 - 2^-52) and the sum 2^-91.5 is below 2^-77.5, 2^-77.1
-/// with the split; with both factors 1 the result is log(1 + z2) and the terms
-/// relative to |zh| add to 2^-78.3, 2^-77.7 with the split. Hence 2^-77.
-inline DoubleDouble log_precise(u64 bits, int e_adjust) {
-  const LogArgument a = split_log_argument(bits, e_adjust);
-  const LogStep& first = log_first[a.index];
-  const double z1 = a.m * first.r - 1.0;
-  const double shifted = z1 + round_to_2m13;
-  const auto j = static_cast<std::int64_t>(to_bits(shifted) - to_bits(round_to_2m13));
-  const LogStep& second = log_second[j + log_second_half];
-  const double r = first.r * second.r;  // exact
-  const double m_hi = clear_low_bits(a.m, 24);
-  const double m_lo = a.m - m_hi;
-  const DoubleDouble z = two_sum(m_hi * r - 1.0, m_lo * r);
-  const auto e = static_cast<double>(a.e);
-  const double big = (e * ln2_hi + first.minus_log_hi) + second.minus_log_hi;  // exact
-
-  const double zh = clear_low_bits(z.hi, 27);
-  const double zl = z.hi - zh;
-  const double z2 = z.hi * z.hi;
-  const double p = (log_c3 + log_c4 * z.hi) + z2 * (log_c5 + log_c6 * z.hi);
-  const double tail = (z.hi * z2) * p;
-
-  const DoubleDouble s = fast_two_sum(big, z.hi);
-  const DoubleDouble h = fast_two_sum(s.hi, -0.5 * (zh * zh));
-  const double table_lo = e * ln2_lo + (first.minus_log_lo + second.minus_log_lo);
-  const double lo = ((s.lo + h.lo) + table_lo) + ((tail - zl * (zh + 0.5 * zl)) + z.lo * (1.0 - z.hi));
-  const double top = clear_low_bits(h.hi, 27);
-  return {top, (h.hi - top) + lo};
-}
-
 // --- the triple-double tier ------------------------------------------------------
 
 /// c + z s as a normalised double-double, for normalised z and s and a coefficient
@@ -216,8 +153,11 @@ inline constexpr double log_triple_error = 0x1p-129;
 /// normalised triple-double within log_triple_error of log x relative; log 1 = 0
 /// exactly. The middle tier of log, log10 and pow.
 ///
-/// The reduction is log_precise's: z = m r1 r2 - 1 exactly as the two-sum z.hi +
-/// z.lo, |z| <= 2^-13.82, and
+/// A second factor r2 = 1 + t from log_second, chosen by j = round(z1 2^13) with z1
+/// taken roughly (m r1 rounded, within 2^-52), leaves z = m r1 r2 - 1 with
+/// |z| <= 2^-13.82; r1 r2 has at most 23 significant bits, so with m = m_hi + m_lo,
+/// m_hi of 29 bits, both products are exact and z is the exact two-sum z.hi + z.lo
+/// of m_hi r1 r2 - 1 (exact by Sterbenz's lemma) and m_lo r1 r2. Then
 ///   log x = T + log(1 + z),   T = e ln2 - log r1 - log r2,
 ///   log(1 + z) = z R,   R = 1 - z/2 + z^2 P(z),   P(z) = sum_{n=3..10} c_n z^(n-3),
 /// c_n = (-1)^(n+1) / n (scripts/gen_log_tables.py checks every number below).
@@ -237,7 +177,8 @@ inline constexpr double log_triple_error = 0x1p-129;
 /// 2^-153 (|1 - z/2| + |z^2 P|) more, so R is within 2^-130.79 |R| (|R| >=
 /// 1 - 2^-14.8), and z R by td_mul (2^-150): |L - log(1 + z)| <= 2^-130.7 |log(1 + z)|.
 ///
-/// T: e ln2_hi - (log r1)_hi - (log r2)_hi adds exactly to big (as in log_precise);
+/// T: e ln2_hi - (log r1)_hi - (log r2)_hi adds exactly to big (multiples of 2^-42
+/// below 2^10, which the table script checks);
 /// e ln2_lo is the exact two_product pe + qe (|pe| <= 2^-44 |e|); pe and the tables'
 /// lo parts (each <= 2^-43) add by two exact two-sums into b.hi and the errors a.lo,
 /// b.lo (each <= u (2^-44 |e| + 2^-42)); the low terms (those errors, qe <= 2^-97 |e|,
@@ -249,7 +190,8 @@ inline constexpr double log_triple_error = 0x1p-129;
 ///
 /// Relative to |log x|:
 ///   T = 0 (e = 0, x in the center interval and r2 = 1): v = L exactly, 2^-130.7;
-///   e = 0 otherwise: |log x| >= 2^-14.01 (as in log_precise) and |L| <= 2^-13.81:
+///   e = 0 otherwise: |log x| >= 2^-14.01 (x outside the center interval, or |z1| >=
+///     2^-14 - 2^-52) and |L| <= 2^-13.81:
 ///     2^-130.7 2^-13.81 + 2^-144.6 + 2^-153 (|log x| + 2 |L|), relative 2^-129.5;
 ///   e != 0: |log x| >= 0.34 |e|, the sum below 2^-143.9 |e|: relative 2^-142.3.
 inline TripleDouble log_triple(u64 bits, int e_adjust) {

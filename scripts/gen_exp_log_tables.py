@@ -241,9 +241,9 @@ INV_LN10 = dd((ONE << P) // LN10)
 FIRST = [(float(r),) + split_at(-ln_fixed(r), 42) for r in R1]
 SECOND = [(float(R2[j]),) + split_at(-ln_fixed(R2[j]), 42) for j in range(-SECOND_HALF, SECOND_HALF + 1)]
 assert FIRST[LOG_CENTER] == (1.0, 0.0, 0.0) and SECOND[SECOND_HALF] == (1.0, 0.0, 0.0)
-# In log_precise, big = e ln2_hi - (log r1)_hi - (log r2)_hi is 0 or at least every
-# |z2| (|log x| >= 2^-10 off the center, and at the center |(log r2)_hi| >= 2^-13.1
-# for j != 0), so big + z2 is a fast two-sum.
+# big = e ln2_hi - (log r1)_hi - (log r2)_hi is 0 or at least every |z2| (|log x| >=
+# 2^-10 off the center, and at the center |(log r2)_hi| >= 2^-13.1 for j != 0): the
+# two-step logarithm's table sum dominates its polynomial part.
 assert min(abs(hi) for _, hi, _ in SECOND if hi != 0) > float(Z2_MAX)
 assert LOG_MIN_AWAY - 1.01 * float(Z2_MAX) > float(Z2_MAX)
 
@@ -321,10 +321,6 @@ def emit_header():
     w("/// 1 / ln 10 as a double-double.")
     w(f"inline constexpr double inverse_ln10_hi = {hexf(INV_LN10[0])};")
     w(f"inline constexpr double inverse_ln10_lo = {hexf(INV_LN10[1])};")
-    w("")
-    w("/// Taylor coefficients: (-1)^(n+1) / n of log(1 + z), each the nearest double.")
-    for n in range(3, 7):
-        w(f"inline constexpr double log_c{n} = {hexf(Fraction((-1) ** (n + 1), n))};")
     w("")
     w("}  // namespace calc::numeric::exp_log")
     return "\n".join(out) + "\n"
