@@ -10,18 +10,18 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "numeric/elementary_accurate.h"
 #include "numeric/elementary_nan.h"
 #include "numeric/exp_core.h"
 #include "numeric/exp_middle.h"
+#include "numeric/ieee754.h"
 
 namespace calc::numeric {
 namespace exp_log {
 namespace {
 
-constexpr double infinity = std::numeric_limits<double>::infinity();
+using ieee754::infinity;
 
 // |x| below 2^-54 gives 1 (exp(x) lies within 2^-54 of 1, strictly inside the
 // interval that rounds to 1); from 708 on the result may need the scaled rounding.

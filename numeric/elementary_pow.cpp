@@ -13,13 +13,13 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "numeric/elementary_accurate.h"
 #include "numeric/elementary_forms.h"
 #include "numeric/elementary_nan.h"
 #include "numeric/exp_core.h"
 #include "numeric/exp_middle.h"
+#include "numeric/ieee754.h"
 #include "numeric/log_core.h"
 #include "numeric/pow_core.h"
 
@@ -28,7 +28,7 @@ namespace {
 
 using namespace exp_log;
 
-constexpr double infinity = std::numeric_limits<double>::infinity();
+using ieee754::infinity;
 
 // Bounds for y log x past which the result is surely +inf or 0: exp(709.79) is beyond
 // the largest double and exp(-745.14) below 2^-1075, with room for the product's
@@ -112,9 +112,6 @@ double pow_positive(double x, u64 bits, int e_adjust, double y, bool negate) {
 constexpr u64 y_small = 0x3BE0000000000000u;  // 2^-65
 constexpr u64 y_large = 0x43F0000000000000u;  // 2^64
 
-constexpr u64 min_normal = 0x0010000000000000u;
-constexpr u64 normal_span = 0x7FE0000000000000u;
-
 // pow for what the common path does not take: x not a positive normal, or |y|
 // outside [2^-65, 2^64).
 [[gnu::noinline]] double pow_special(double x, double y) {
@@ -160,7 +157,7 @@ constexpr u64 normal_span = 0x7FE0000000000000u;
 double elementary::CALC_FORM::pow(double x, double y) {
   const u64 bits = to_bits(x);
   const u64 y_magnitude = to_bits(y) & ~sign_bit;
-  if (bits - min_normal >= normal_span || y_magnitude - y_small >= y_large - y_small) {
+  if (!ieee754::is_positive_normal(bits) || y_magnitude - y_small >= y_large - y_small) {
     return pow_special(x, y);
   }
   if (y == 2.0) return x * x;
