@@ -3,14 +3,19 @@
 // The fast path evaluates a Taylor polynomial of atan or asin at the nearest of
 // 257 or 129 points j/256, in double-double arithmetic where it matters, with the
 // error bound proven beside it, and asks Ziv's rounding test whether the bound
-// decides the double; the accurate path, taken when it does not (a few times in
-// 10^6 calls), evaluates the function in ball arithmetic. atan, asin and acos are
-// transcendental at every double argument but 0 (and acos at 1), so no result
-// lies on a midpoint between two doubles.
+// decides the double. When it does not (a few times in 10^6 calls), the middle
+// tier evaluates the function again in triple-double arithmetic within 2^-129
+// (numeric/arc_middle.h), which decides every argument but those whose results
+// lie within about 2^-76 ulp of a midpoint, none known; the accurate path, in ball
+// arithmetic, stays for those. atan, asin and acos are transcendental at every
+// double argument but 0 (and acos at 1), so no result lies on a midpoint between
+// two doubles.
 #include <bit>
 #include <cmath>
 #include <cstdint>
 
+#include "numeric/arc_middle.h"
+#include "numeric/arc_middle_tier.h"
 #include "numeric/arc_tables.h"
 #include "numeric/constants.h"
 #include "numeric/double_double.h"
@@ -145,6 +150,52 @@ inline DoubleDouble half_complement_root(double a) {
 
 namespace CALC_FORM {
 
+// --- the middle tier -----------------------------------------------------------------
+//
+// atan(t) = angle(t, 1) up to 1, pi/2 - angle(1, t) above; with s = sqrt(1 - a^2)
+// (td_sqrt, within 2^-152, which moves angle(a, s) or angle(s, a) by at most
+// 2^-152 of itself: d atan(q) / (atan(q) dq / q) = q / ((1 + q^2) atan q) <= 1)
+//   asin(a) = angle(a, s) for a <= s, else pi/2 - angle(s, a);
+//   acos(a) = pi/2 - angle(a, s) for a <= s, else angle(s, a), for a >= 0;
+//   acos(-a) = pi/2 + angle(a, s) for a <= s, else pi - angle(s, a).
+// Each is within 2^-129.4 |result| (offset_angle) plus 2^-152 theta, which
+// round_angle's 2^-129 |v.hi| covers.
+
+bool atan_middle(double x, double& out) {
+  const double t = std::fabs(x);
+  const TripleDouble one{1.0, 0.0, 0.0};
+  const TripleDouble v =
+      t <= 1.0 ? arc_middle::angle({t, 0.0, 0.0}, one)
+               : arc_middle::offset_angle(arc_half_pi_triple, -1.0, arc_middle::angle(one, {t, 0.0, 0.0}));
+  if (!arc_middle::round_angle(v, out)) return false;
+  out = std::copysign(out, x);
+  return true;
+}
+
+bool asin_middle(double x, double& out) {
+  const double a = std::fabs(x);
+  const TripleDouble s = arc_middle::td_sqrt(arc_middle::complement_square(a));
+  const TripleDouble n{a, 0.0, 0.0};
+  const TripleDouble v = a <= s.hi
+                             ? arc_middle::angle(n, s)
+                             : arc_middle::offset_angle(arc_half_pi_triple, -1.0, arc_middle::angle(s, n));
+  if (!arc_middle::round_angle(v, out)) return false;
+  out = std::copysign(out, x);
+  return true;
+}
+
+bool acos_middle(double x, double& out) {
+  const double a = std::fabs(x);
+  const bool negative = x < 0.0;
+  const TripleDouble s = arc_middle::td_sqrt(arc_middle::complement_square(a));
+  const TripleDouble n{a, 0.0, 0.0};
+  const TripleDouble v =
+      a <= s.hi ? arc_middle::offset_angle(arc_half_pi_triple, negative ? 1.0 : -1.0, arc_middle::angle(n, s))
+      : negative ? arc_middle::offset_angle(arc_pi_triple, -1.0, arc_middle::angle(s, n))
+                 : arc_middle::angle(s, n);
+  return arc_middle::round_angle(v, out);
+}
+
 // atan: x itself below 2^-27 (|atan x - x| < |x|^3/3, below half the gap to the
 // next double towards 0, which is at least 2^-54 |x|), pi/2 rounded from 2^53 up
 // (pi/2 - atan x < 2^-53, and pi/2 exceeds its double by 2^-53.86, less than
@@ -172,6 +223,7 @@ double atan(double x) {
   }
   double out;
   if (round_surely(v, err, out)) return std::copysign(out, x);
+  if (atan_middle(x, out)) return out;
   return accurate::atan(x);
 }
 
@@ -197,6 +249,7 @@ double asin(double x) {
   }
   double out;
   if (round_surely(v, err, out)) return std::copysign(out, x);
+  if (asin_middle(x, out)) return out;
   return accurate::asin(x);
 }
 
@@ -223,7 +276,7 @@ double acos(double x) {
     v = arc_value<true>(arc_asin_rows, y.hi, y.lo, negative ? 1 : 0, 2.0, negative ? -2.0 : 2.0, err);
   }
   double out;
-  if (round_surely(v, err, out)) return out;
+  if (round_surely(v, err, out) || acos_middle(x, out)) return out;
   return accurate::acos(x);
 }
 
