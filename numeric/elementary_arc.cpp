@@ -101,8 +101,9 @@ inline double higher_terms(const std::array<double, 7>& a, double h, double hs) 
 // ulp is 1, and h = t_hi - j/256 is exact (Sterbenz's lemma for j >= 1, t_hi
 // lying in [(j - 1/2)/256, (j + 1/2)/256]). Every term but the base is taken
 // times s through hs = s h and s t_lo, exactly. The slope's high part has 26
-// bits, so with hs split into halves of 26 bits its product with the high half
-// is exact, and with the low half too. The higher terms take h + t_lo rounded.
+// bits, and hs is split by clearing the low 27 bits of its significand into a
+// high part of 26 bits and an exact rest of at most 27: the slope's products
+// with both are exact. The higher terms take h + t_lo rounded.
 // The base's high part is zero (K = 0, j = 0) or above |s f'(c) h| (for j >= 1,
 // f(c) / f'(c) >= c sqrt(1 - c^2) >= 1.99 * 2^-9 for both f; K + s f(c) >= pi/6
 // otherwise), so the first fast_two_sum is exact, and the second as the low
@@ -117,7 +118,8 @@ inline DoubleDouble arc_value(const std::array<ArcRow<bases, 8>, rows>& table, d
   const ArcRow<bases, 8>& row = table[static_cast<std::size_t>(std::bit_cast<u64>(shifted) & 0x3FF)];
   const double h = t_hi - (shifted - shift) * (1.0 / arc_steps);
   const double hs = s * h;
-  const DoubleDouble halves = split(hs);
+  const double hs_high = std::bit_cast<double>(std::bit_cast<u64>(hs) & ~((u64{1} << 27) - 1));
+  const DoubleDouble halves{hs_high, hs - hs_high};
   const double h_all = low ? h + t_lo : h;
   const double tail = higher_terms(row.higher, h_all, s * h_all);
 

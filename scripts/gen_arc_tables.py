@@ -145,11 +145,12 @@ def bounds(kind, a, degree, slope_rest):
     def core(eta):
         rounding = U * growth * sum(counts[k] * mag[k] * eta ** (k - 1) for k in range(2, degree + 1))
         # The linear term's: the slope's rest is within u |rest| of f'(c) - hi; of
-        # hi h = hi h_hi + hi h_lo (both exact, |h_lo| <= 2^-26 |h|) + rest h, the
-        # last product rounds within u 2^-26 |a_1 h|, their sum within
-        # u 2^-25 |a_1 h|, and the four additions that low part goes through in
-        # the low parts' sum within u 2^-25 |a_1 h| each.
-        linear = Fraction(1, 2**26) + 5 * Fraction(1, 2**25)
+        # hi h = hi h_hi + hi h_lo (both exact; h_hi is h with the low 27 bits of
+        # its significand cleared, so |h_lo| < 2^-25 |h|) + rest h, the last
+        # product rounds within u 2^-26 |a_1 h|, their sum within
+        # u 1.5 2^-25 |a_1 h|, and the four additions that low part goes through
+        # in the low parts' sum within u 1.5 2^-25 |a_1 h| each.
+        linear = Fraction(1, 2**26) + 5 * Fraction(3, 2**26)
         rounding += U * abs(slope_rest) + U * linear * mag_1(a) * growth
         truncation = sum(mag[k] * eta ** (k - 1) for k in range(degree + 1, TERMS))
         # Past TERMS: sum_{k>=TERMS} crude_k eta^(k-1), below twice its first term.
