@@ -61,8 +61,9 @@ constexpr u64 atan_flat_bits = u64{1023 + 53} << 52;
 //   higher terms and the low half of the linear term go through, the linear
 //   term's split slope, the series' remainder and the rounding of h + l, as
 //   scripts/gen_arc_tables.py derives them for each row (tests/gappa/asin_fast.g
-//   checks the count of the higher terms' roundings on asin's row j = 128, whose
-//   coefficients are the largest). At |h| = 2^-9 it is at
+//   and atan_fast.g check the higher terms' roundings against that count on
+//   asin's row j = 128, whose coefficients are the largest, and atan's row j =
+//   1, whose bound is the largest against atan). At |h| = 2^-9 it is at
 //   most 2^-67.3 of f(t) (atan's rows next to 0), 2^-68.6 from j = 16 on; the
 //   split bound half a bit more.
 // - The rest is below 2^-99.3 |V*|: the base m B = K + s f(c) (m = 1 or 2, B
