@@ -83,15 +83,19 @@ constexpr double rest_error = 0x1.1p-96;
 
 // s (a_2 h^2 + ... + a_8 h^8) for hs = s h, in the order whose
 // roundings the table's bounds count (Estrin's scheme below a_2, for a short
-// dependency chain; the factor s is exact).
+// dependency chain; the factor s is exact). Each mul_add is one multiplication
+// and one addition, each rounded, in the plain form, and a fused multiply-add,
+// rounded once, in the fused one: the bounds count the two roundings, and a
+// term that passes through one rounding fewer is within them all the more
+// (tests/gappa/asin_fast.g and atan_fast.g check both forms).
 inline double higher_terms(const std::array<double, 7>& a, double h, double hs) {
   const double hh = h * h;
-  const double e0 = a[1] + h * a[2];
-  const double e1 = a[3] + h * a[4];
-  const double e2 = a[5] + h * a[6];
-  const double p = (e0 + hh * e1) + (hh * hh) * e2;
+  const double e0 = mul_add(h, a[2], a[1]);
+  const double e1 = mul_add(h, a[4], a[3]);
+  const double e2 = mul_add(h, a[6], a[5]);
+  const double p = mul_add(hh * hh, e2, mul_add(hh, e1, e0));
   const double shh = h * hs;
-  return shh * a[0] + (shh * h) * p;
+  return mul_add(shh * h, p, shh * a[0]);
 }
 
 // V = m B + s (f(t_hi + t_lo) - f(c)) from the table's row at t_hi, B its base
