@@ -111,10 +111,13 @@ inline double higher_terms(const std::array<double, 7>& a, double h, double hs) 
 // with both are exact. The higher terms take h + t_lo rounded.
 // The base's high part is zero (K = 0, j = 0) or above |s f'(c) h| (for j >= 1,
 // f(c) / f'(c) >= c sqrt(1 - c^2) >= 1.99 * 2^-9 for both f; K + s f(c) >= pi/6
-// otherwise), so the first fast_two_sum is exact, and the second as the low
-// parts are far smaller. The part of the error bound that does not come from the
-// row is taken relative to m B.hi + |s f'(c) h|, which exceeds |V| / (1 + 2^-15),
-// so that it is ready early.
+// otherwise), so fast_two_sum is exact. V is returned as the pair (sum.hi, lo),
+// not normalised: round_surely takes it as it is, and its own allowance for the
+// roundings of v.lo, 2^-52 |v.lo|, stays below 2^-67.5 |V| (|lo| <= 2^-15.5 |V|:
+// the higher terms are at most 2^-16.6 |s| f(t), and |s| f(t) <= 2 |V| in every
+// case; the other low parts are below 2^-50 |V|). The part of the error bound
+// that does not come from the row is taken relative to m B.hi + |s f'(c) h|,
+// which exceeds |V| / (1 + 2^-15), so that it is ready early.
 template <bool low, std::size_t bases, std::size_t rows>
 inline DoubleDouble arc_value(const std::array<ArcRow<bases, 8>, rows>& table, double t_hi, double t_lo,
                               std::size_t base, double m, double s, double& err) {
@@ -137,7 +140,7 @@ inline DoubleDouble arc_value(const std::array<ArcRow<bases, 8>, rows>& table, d
   const double lo = ((b_lo + l) + sum.lo) + tail;
   err = (low ? row.bound_split * std::fabs(s * h_all) : row.bound * std::fabs(hs)) +
         rest_error * (b_hi + std::fabs(linear));
-  return fast_two_sum(sum.hi, lo);
+  return {sum.hi, lo};
 }
 
 // sqrt((1 - a)/2) for 1/2 < a < 1 as y.hi + y.lo within 7u^2 relatively. w =
