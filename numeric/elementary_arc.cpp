@@ -122,9 +122,9 @@ template <bool low, std::size_t bases, std::size_t rows>
 inline DoubleDouble arc_value(const std::array<ArcRow<bases, 8>, rows>& table, double t_hi, double t_lo,
                               std::size_t base, double m, double s, double& err) {
   constexpr double shift = 0x1.8p52;
-  const double shifted = t_hi * arc_steps + shift;
+  const double shifted = mul_add(t_hi, arc_steps, shift);
   const ArcRow<bases, 8>& row = table[static_cast<std::size_t>(std::bit_cast<u64>(shifted) & 0x3FF)];
-  const double h = t_hi - (shifted - shift) * (1.0 / arc_steps);
+  const double h = mul_add(shifted - shift, -1.0 / arc_steps, t_hi);
   const double hs = s * h;
   const double hs_high = std::bit_cast<double>(std::bit_cast<u64>(hs) & ~((u64{1} << 27) - 1));
   const DoubleDouble halves{hs_high, hs - hs_high};
@@ -226,12 +226,20 @@ double atan(double x) {
   if (t <= 1.0) {
     v = arc_value<false>(arc_atan_rows, t, 0.0, 0, 1.0, 1.0, err);
   } else {
-    // 1/t = inv + (1 - inv t)/t: inv t = p + e exactly, 1 - p exact (p lies in
-    // [1/2, 2]), the rest rounded twice and divided as a product by inv: within
-    // 3u^2 of 1/t.
+    // 1/t = inv + (1 - inv t)/t, and 1 - inv t is a double for inv = RN(1/t):
+    // it is a multiple of ulp(t) ulp(inv), of magnitude at most t ulp(inv)/2,
+    // so below 2^52 of them. The fused form takes it by one fused multiply-add,
+    // exactly; the plain one as inv t = p + e (two_product), 1 - p (p in [1/2,
+    // 2]) and the difference with e, each exact. Divided as a product by inv,
+    // which is within u of 1/t, and rounded once: within 2.01u^2 of 1/t.
     const double inv = 1.0 / t;
+#if CALC_FUSED
+    const double remainder = std::fma(-inv, t, 1.0);
+#else
     const DoubleDouble pe = two_product(inv, t);
-    v = arc_value<true>(arc_atan_rows, inv, ((1.0 - pe.hi) - pe.lo) * inv, 1, 1.0, -1.0, err);
+    const double remainder = (1.0 - pe.hi) - pe.lo;
+#endif
+    v = arc_value<true>(arc_atan_rows, inv, remainder * inv, 1, 1.0, -1.0, err);
   }
   double out;
   if (round_surely(v, err, out)) return std::copysign(out, x);
