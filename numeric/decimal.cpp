@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "numeric/ieee754.h"
 #include "numeric/wide.h"
 
 namespace calc::numeric {
@@ -243,22 +244,12 @@ double nearest_double(std::uint64_t q, int scale) {
 }
 
 LeadingDigits leading_digits(double x, int count) {
-  const auto bits = std::bit_cast<std::uint64_t>(x);
-  const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
-  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
-  int e = -1074;
-  if (biased != 0) {
-    m |= std::uint64_t{1} << 52;
-    e = biased - 1075;
-  }
   // Dropping the binary zeros at the end lets more values take the fast path.
-  const int zeros = std::countr_zero(m);
-  m >>= zeros;
-  e += zeros;
+  const ieee754::Dyadic d = ieee754::split_odd(x);
 
   LeadingDigits result{};
-  if (leading_fast(m, e, count, result)) return result;
-  return leading_exact(m, e, count);
+  if (leading_fast(d.significand, d.exponent, count, result)) return result;
+  return leading_exact(d.significand, d.exponent, count);
 }
 
 }  // namespace calc::numeric

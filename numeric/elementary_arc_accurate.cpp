@@ -32,19 +32,13 @@ mp::Ball atan_series(mp::Ball y, int words) {
   const mp::Radius size = mp::magnitude(y);
   const mp::Radius target = mp::radius_mul(size, mp::radius_power(-64 * words - 8));
   const mp::Ball y2 = mp::square(y);
-  mp::Ball sum = y;
   mp::Ball power = y;
-  for (mp::u64 i = 1;; ++i) {
+  const auto next_term = [&](mp::u64 i) {
     power = mp::multiply(power, y2);
-    const mp::Radius remainder = mp::magnitude(power);
-    if (mp::radius_less(remainder, target)) {
-      sum = mp::add_error(sum, remainder);
-      break;
-    }
     const mp::Ball term = mp::divide(power, 2 * i + 1);
-    sum = (i & 1) != 0 ? mp::subtract(sum, term) : mp::add(sum, term);
-  }
-  return mp::scale(sum, halvings);
+    return mp::SeriesStep{(i & 1) != 0 ? mp::negate(term) : term, mp::magnitude(power)};
+  };
+  return mp::scale(mp::sum_series(y, next_term, target, mp::Remainder::from_term), halvings);
 }
 
 mp::Ball half_pi_ball(int words) { return mp::scale(mp::ball_constant(pi_constant, words), -1); }

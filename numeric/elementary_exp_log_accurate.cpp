@@ -5,28 +5,22 @@
 // faster paths cannot decide; pow's uses the same balls.
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "numeric/constants.h"
 #include "numeric/elementary_accurate.h"
 #include "numeric/exp_core.h"
+#include "numeric/ieee754.h"
 #include "numeric/log_core.h"
 
 namespace calc::numeric {
 namespace exp_log {
-namespace {
-
-constexpr double infinity = std::numeric_limits<double>::infinity();
-
-}  // namespace
-
 mp::Ball exp_ball(const mp::Ball& t, int words) {
   // t = k ln2 + r, |r| <= ln2/2 (and a little); exp(r) = exp(r / 2^12)^(2^12) with
   // Taylor's series for the small argument.
   constexpr int halvings = 12;
   const double approx = mp::approximate(t);
   const double shifted = approx * 0x1.71547652b82fep0 + round_to_integer;  // 1/ln2
-  const auto k = static_cast<std::int64_t>(to_bits(shifted) - to_bits(round_to_integer));
+  const auto k = static_cast<std::int64_t>(ieee754::to_bits(shifted) - ieee754::to_bits(round_to_integer));
   const mp::Ball ln2 = mp::ball_constant(ln2_constant, words);
   const mp::Ball k_ln2 = mp::multiply(ln2, static_cast<mp::u64>(k < 0 ? -k : k));
   const mp::Ball r = mp::scale(k < 0 ? mp::add(t, k_ln2) : mp::subtract(t, k_ln2), -halvings);
@@ -34,24 +28,20 @@ mp::Ball exp_ball(const mp::Ball& t, int words) {
   // Terms until one is below 2^-(64 words + 24); the sum is near 1, so that is far
   // below its last bit. The rest of the series, sum over n > i of |r|^n / n!, is at
   // most |term_i| |r| / (i + 1 - |r|) <= |term_i| (|r| < 2^-13).
-  const mp::Radius small = mp::radius_power(-(64 * words + 24));
-  mp::Ball sum = mp::ball(1.0, words);
-  mp::Ball term = sum;
-  for (mp::u64 i = 1;; ++i) {
+  mp::Ball term = mp::ball(1.0, words);
+  const auto next_term = [&](mp::u64 i) {
     term = mp::divide(mp::multiply(term, r), i);
-    sum = mp::add(sum, term);
-    const mp::Radius size = mp::magnitude(term);
-    if (mp::radius_less(size, small)) {
-      sum = mp::add_error(sum, size);
-      break;
-    }
-  }
+    return mp::SeriesStep{term, mp::magnitude(term)};
+  };
+  mp::Ball sum =
+      mp::sum_series(term, next_term, mp::radius_power(-(64 * words + 24)), mp::Remainder::after_term);
   for (int i = 0; i < halvings; ++i) sum = mp::square(sum);
   return mp::scale(sum, static_cast<int>(k));
 }
 
 double log_estimate(double x) {
-  const LogResult r = x < 0x1p-1022 ? log_fast(to_bits(x * 0x1p64), -64) : log_fast(to_bits(x), 0);
+  const LogResult r =
+      x < 0x1p-1022 ? log_fast(ieee754::to_bits(x * 0x1p64), -64) : log_fast(ieee754::to_bits(x), 0);
   return r.v.hi + r.v.lo;
 }
 
@@ -65,19 +55,14 @@ mp::Ball log_ball(double x, int words) {
   // |log x| >= 2^-54 for x != 1, so terms below 2^-(64 words + 80) do not matter
   // at the result's last bit. The rest after w^n / n is at most |w|^(n+1) / (1 - |w|),
   // below |w^n| itself.
-  const mp::Radius small = mp::radius_power(-(64 * words + 80));
-  mp::Ball sum = w;
   mp::Ball power = w;
-  for (mp::u64 n = 2;; ++n) {
+  const auto next_term = [&](mp::u64 i) {  // the term -(-w)^n / n, n = i + 1
     power = mp::multiply(power, w);
-    const mp::Ball term = mp::divide(power, n);
-    sum = (n % 2 == 0) ? mp::subtract(sum, term) : mp::add(sum, term);
-    const mp::Radius size = mp::magnitude(power);
-    if (mp::radius_less(size, small)) {
-      sum = mp::add_error(sum, size);
-      break;
-    }
-  }
+    const mp::Ball term = mp::divide(power, i + 1);
+    return mp::SeriesStep{(i & 1) != 0 ? mp::negate(term) : term, mp::magnitude(power)};
+  };
+  const mp::Ball sum =
+      mp::sum_series(w, next_term, mp::radius_power(-(64 * words + 80)), mp::Remainder::after_term);
   return mp::add(mp::ball(y, words), sum);
 }
 
@@ -88,7 +73,7 @@ namespace elementary::accurate {
 using namespace exp_log;
 
 [[gnu::noinline]] double exp(double x) {
-  if (x > exp_overflow) return infinity;
+  if (x > exp_overflow) return ieee754::infinity;
   if (x < exp_underflow) return 0.0;
   return mp::round_accurately([x](int words) { return exp_ball(mp::ball(x, words), words); });
 }

@@ -2,14 +2,13 @@
 // are dyadic rationals (every double result and every one on a midpoint between
 // two doubles) found and rounded in integers, the rest in balls as exp(y log x).
 // pow takes this path for the arguments its faster paths cannot decide.
-#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "numeric/elementary_accurate.h"
 #include "numeric/elementary_nan.h"
 #include "numeric/exp_log_core.h"
+#include "numeric/ieee754.h"
 #include "numeric/pow_core.h"
 
 namespace calc::numeric {
@@ -17,46 +16,7 @@ namespace {
 
 using namespace exp_log;
 
-constexpr double infinity = std::numeric_limits<double>::infinity();
-constexpr u64 fraction_mask = (u64{1} << 52) - 1;
-
-// A finite nonzero |x| as odd * 2^exponent.
-struct Dyadic {
-  u64 odd;
-  int exponent;
-};
-
-Dyadic dyadic_of(double x) {
-  const u64 bits = to_bits(x) & ~sign_bit;
-  const auto biased = static_cast<int>(bits >> 52);
-  u64 significand = bits & fraction_mask;
-  int exponent = -1074;
-  if (biased != 0) {
-    significand |= u64{1} << 52;
-    exponent = biased - 1075;
-  }
-  const int zeros = std::countr_zero(significand);
-  return {significand >> zeros, exponent + zeros};
-}
-
-// The double nearest odd * 2^exponent (ties to even, subnormals, +inf beyond).
-double round_dyadic(u64 odd, std::int64_t exponent) {
-  const int top = 63 - std::countl_zero(odd);
-  const std::int64_t p = top + exponent;  // the value lies in [2^p, 2^(p+1))
-  if (p > 1023) return infinity;
-  if (p < -1075) return 0.0;
-  const int kept = p >= -1022 ? 53 : static_cast<int>(p + 1075);
-  if (kept == 0) return odd == 1 ? 0.0 : 0x1p-1074;  // 2^-1075 is a tie, to 0
-  const int drop = top + 1 - kept;
-  if (drop <= 0) return std::ldexp(static_cast<double>(odd), static_cast<int>(exponent));  // a double
-  u64 q = odd >> drop;
-  const u64 rest = odd & ((u64{1} << drop) - 1);
-  const u64 half = u64{1} << (drop - 1);
-  if (rest > half || (rest == half && (q & 1) != 0)) ++q;
-  // q * 2^(exponent + drop): q is at most 2^kept, its last bit the result's unit, so
-  // the product is a double (a multiple of 2^-1074 in the subnormal range) or +inf.
-  return std::ldexp(static_cast<double>(q), static_cast<int>(exponent + drop));
-}
+using ieee754::Dyadic;
 
 // n = floor(sqrt(a)) when a is a perfect square (a < 2^53), else 0.
 u64 exact_square_root(u64 a) {
@@ -79,44 +39,44 @@ u64 exact_square_root(u64 a) {
 //    (b 2^(ex/2^k))^c, dyadic for c > 0 or b = 1. b > 1 needs 3^(2^k) <= a < 2^53,
 //    so k <= 5, and b = 1 needs 2^k to divide ex, |ex| <= 1074, so k <= 10.
 bool exact_pow(double x, double y, double& out) {
-  Dyadic base = dyadic_of(x);
-  const Dyadic power = dyadic_of(y);
+  Dyadic base = ieee754::split_odd(x);
+  const Dyadic power = ieee754::split_odd(y);
   const bool negative = y < 0.0;
   if (power.exponent < 0) {
     const int k = -power.exponent;
     if (k > 11) return false;
     if ((base.exponent & ((1 << k) - 1)) != 0) return false;
-    if (base.odd != 1) {
+    if (base.significand != 1) {
       if (k > 5) return false;
       for (int i = 0; i < k; ++i) {
-        base.odd = exact_square_root(base.odd);
-        if (base.odd == 0) return false;
+        base.significand = exact_square_root(base.significand);
+        if (base.significand == 0) return false;
       }
     }
     base.exponent /= 1 << k;  // exact
   }
   // Now x^y = (odd 2^exponent)^(+-n), n = c 2^max(m, 0).
-  if (base.odd == 1) {
+  if (base.significand == 1) {
     // A power of two, 2^(exponent y'); |exponent| >= 1 here unless x was 1. Past
     // 2^11 the exponent's magnitude exceeds 2100 and the result is +inf or 0.
-    if (power.exponent > 11 || power.odd >= (u64{1} << 32)) {
-      out = (base.exponent > 0) != negative ? infinity : 0.0;
+    if (power.exponent > 11 || power.significand >= (u64{1} << 32)) {
+      out = (base.exponent > 0) != negative ? ieee754::infinity : 0.0;
       return true;
     }
-    const auto n = static_cast<std::int64_t>(power.odd << (power.exponent > 0 ? power.exponent : 0));
+    const auto n = static_cast<std::int64_t>(power.significand << (power.exponent > 0 ? power.exponent : 0));
     const std::int64_t e = base.exponent * n;
-    out = round_dyadic(1, negative ? -e : e);
+    out = ieee754::round_dyadic(1, negative ? -e : e);
     return true;
   }
   if (negative || power.exponent > 5) return false;  // (b > 1: n >= 64 when m > 5)
-  const u64 n = power.odd << (power.exponent > 0 ? power.exponent : 0);
+  const u64 n = power.significand << (power.exponent > 0 ? power.exponent : 0);
   if (n > 40) return false;
   u64 odd = 1;
   for (u64 i = 0; i < n; ++i) {
-    if (odd > ~u64{0} / base.odd) return false;  // 64 bits passed: not a double nor a midpoint
-    odd *= base.odd;
+    if (odd > ~u64{0} / base.significand) return false;  // 64 bits passed: not a double nor a midpoint
+    odd *= base.significand;
   }
-  out = round_dyadic(odd, base.exponent * static_cast<std::int64_t>(n));
+  out = ieee754::round_dyadic(odd, base.exponent * static_cast<std::int64_t>(n));
   return true;
 }
 
@@ -125,7 +85,7 @@ bool exact_pow(double x, double y, double& out) {
 double pow_balls(double x, double y) {
   // y log x to about 2^-59: beyond these bounds the result is surely +inf or 0.
   const double t = y * log_estimate(x);
-  if (t > 710.0) return infinity;
+  if (t > 710.0) return ieee754::infinity;
   if (t < -746.0) return 0.0;
   return mp::round_accurately(
       [x, y](int words) { return exp_ball(mp::multiply(log_ball(x, words), mp::ball(y, words)), words); });

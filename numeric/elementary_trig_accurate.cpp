@@ -39,31 +39,20 @@ void sin_cos_ball(const Ball& w, int words, Ball& s, Ball& c) {
   const Ball v2 = mp::square(v);
   const int digits = 64 * words + 16;
 
-  Ball sum = v;
+  // The n-th term from the one before, by the factor v^2 / (k (k + 1)); the
+  // signs alternate.
   Ball term = v;
-  for (u64 n = 1;; ++n) {
-    term = mp::divide(mp::multiply(term, v2), (2 * n) * (2 * n + 1));
-    const mp::Radius size = mp::magnitude(term);
-    if (mp::radius_less(size, mp::radius_power(e - halvings - digits))) {
-      sum = mp::add_error(sum, size);
-      break;
-    }
-    sum = (n & 1) != 0 ? mp::subtract(sum, term) : mp::add(sum, term);
-  }
-  s = sum;
-
-  sum = one;
+  const auto next_term = [&](u64 n, u64 k) {
+    term = mp::divide(mp::multiply(term, v2), k * (k + 1));
+    return mp::SeriesStep{(n & 1) != 0 ? mp::negate(term) : term, mp::magnitude(term)};
+  };
+  s = mp::sum_series(
+      v, [&](u64 n) { return next_term(n, 2 * n); }, mp::radius_power(e - halvings - digits),
+      mp::Remainder::from_term);
   term = one;
-  for (u64 n = 1;; ++n) {
-    term = mp::divide(mp::multiply(term, v2), (2 * n - 1) * (2 * n));
-    const mp::Radius size = mp::magnitude(term);
-    if (mp::radius_less(size, mp::radius_power(-digits))) {
-      sum = mp::add_error(sum, size);
-      break;
-    }
-    sum = (n & 1) != 0 ? mp::subtract(sum, term) : mp::add(sum, term);
-  }
-  c = sum;
+  c = mp::sum_series(
+      one, [&](u64 n) { return next_term(n, 2 * n - 1); }, mp::radius_power(-digits),
+      mp::Remainder::from_term);
 
   for (int i = 0; i < halvings; ++i) {
     const Ball doubled = mp::scale(mp::multiply(s, c), 1);

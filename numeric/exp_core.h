@@ -13,6 +13,7 @@
 #include "numeric/double_double.h"
 #include "numeric/exp_log_core.h"
 #include "numeric/exp_log_tables.h"
+#include "numeric/exp_tables.h"
 #include "numeric/form.h"
 
 namespace calc::numeric::exp_log {
@@ -35,39 +36,41 @@ struct ExpResult {
 /// bits and rl = (r1 - rh) + (xl - k step_lo), |rl| <= 2^-25.6. Then
 ///   exp(x) = 2^(k>>8) T (1 + rh + s'),  T = 2^((k&255)/256) = top + rest,
 ///   s' = (exp(rh) - 1 - rh) + rl exp(rh) (1 + rl/2 + rl^2/6 + ...),
-/// computed as s = q + rl f (1 + rl/2), q = rh^2 (1/2 + rh/6 + ... + rh^4/720) (rh^2
-/// exact: 26 bits) and f = 1 + rh + q. T (1 + rh + s) = top + top rh + [rest +
-/// rest (rh + s) + top s], where top rh (52 bits) is exact and top + top rh an exact
-/// fast two-sum. Errors, relative to T exp(r) (|r| <= 2^-9.529, |q| <= 2^-20.06):
+/// computed as s = q + rl f (1 + rl/2), q = rh^2 (c2 + rh c3 + rh^2 (c4 + rh c5)),
+/// Sollya's minimax polynomial for exp(rh) - 1 - rh (numeric/exp_tables.h; rh^2
+/// exact: 26 bits; |rh| <= |r1| <= 2^-9.528), and f = 1 + rh + q. T (1 + rh + s) =
+/// top + top rh + [rest + rest (rh + s) + top s], where top rh (52 bits) is exact and
+/// top + top rh an exact fast two-sum. Errors, relative to T exp(r) (|r| <=
+/// 2^-9.529, |q| <= 2^-20.06, T >= 1, exp(r) >= 0.9986):
 ///   the reduction: |k| 2^-97 (step_lo's rounding) and three roundings of terms
 ///   below 2^-25.6 (k step_lo, the difference with xl, rl): 2^-76.7;
-///   q: two roundings (the product by rh^2 and 1/2 + ..., whose other errors are
-///   below 2^-63 of it): 2.01u |q| <= 2^-72.05; Taylor's remainder |rh|^7 / 7! e^|rh|:
-///   2^-79; the coefficients: 2^-84;
-///   the rl term: rl f rounded with f's two roundings: 3u |rl| <= 2^-77; its product
-///   by 1 + rl/2: 2^-77.6; the dropped rl^3 f / 6: 2^-79.3;
-///   s = q + ...: u |s| <= 2^-73.02; top s: u |s| <= 2^-73.02 (top <= 1.0014 T and
-///   exp(r) >= 0.9986); the low sum: two roundings below 2^-78 and the last, of a sum
-///   below 2^-20.02 T: 2^-72.98; the table: 2^-80.
-/// Total below 2^-70.6; with room, 2^-70 (1 + 2^-4).
-inline constexpr double exp_error = 0x1.1p-70;
+///   every rounding from q to the low sum (q, f, the rl term, s, the low sum's
+///   four): 2^-70.38 absolute (tests/gappa/exp_fast.g);
+///   the approximation (supnorm): 2^-71.34 times top + rest;
+///   the dropped rl^3 f / 6: 2^-79.3; the table: 2^-80.
+/// Total below 9.95e-22 = 2^-69.77; with room, 2^-70 (1 + 3/16), which also covers
+/// taking it relative to v.hi (exp(x) 2^-e <= v.hi (1 + 2^-18.9)) for the rounding
+/// test.
+inline constexpr double exp_error = 0x1.3p-70;
 
 /// exp(xh + xl) for |xh| < 746 and |xl| <= 2^-43, as v 2^e. For a double argument
 /// xl is -0, which leaves xl - k step_lo as -(k step_lo) for the compiler to fold.
 inline ExpResult exp_kernel(double xh, double xl) {
-  const double shifted = xh * exp_inverse_step + round_to_integer;
+  // k is the integer nearest x 256/ln2 rounded once or twice (mul_add): either way
+  // |r| stays within the bound above.
+  const double shifted = mul_add(xh, exp_inverse_step, round_to_integer);
   const auto k = static_cast<std::int64_t>(to_bits(shifted) - to_bits(round_to_integer));
   const double kd = shifted - round_to_integer;
   const Exp2Step& t = exp2_table[k & 255];
-  const double r1 = xh - kd * exp_step_hi;  // exact
+  const double r1 = mul_add(-kd, exp_step_hi, xh);  // exact, the product too
   const double rh = clear_low_bits(r1, 27);
   const double rl = (r1 - rh) + (xl - kd * exp_step_lo);
 
-  // q = rh^2 (1/2 + inner), inner = rh/6 + rh^2 (1/24 + rh/120 + rh^2/720) by
-  // Estrin's scheme: 1/2 is added last, so inner's roundings hardly count.
+  // q = rh^2 (c2 + inner), inner = rh c3 + rh^2 (c4 + rh c5) by Estrin's scheme:
+  // c2 is added last, so inner's roundings hardly count.
   const double rh2 = rh * rh;  // exact
-  const double inner = rh * exp_c3 + rh2 * ((exp_c4 + rh * exp_c5) + rh2 * exp_c6);
-  const double q = rh2 * (0.5 + inner);
+  const double inner = rh * exp_fast_c3 + rh2 * (exp_fast_c4 + rh * exp_fast_c5);
+  const double q = rh2 * (exp_fast_c2 + inner);
   const double g = rl * ((1.0 + rh) + q);
   const double s = q + g * (1.0 + 0.5 * rl);
 
@@ -75,10 +78,6 @@ inline ExpResult exp_kernel(double xh, double xl) {
   const double lo = ((a.lo + t.rest) + t.rest * (rh + s)) + t.top * s;
   return {{a.hi, lo}, static_cast<int>(k >> 8)};
 }
-
-/// exp_error widened for round_within: times 1 + 2^-20, and u |v.lo| with
-/// |v.lo| <= 2^-19 v.hi.
-inline constexpr double exp_widened = exp_error * (1.0 + 0x1p-20) + 0x1p-72;
 
 /// The double nearest (v.hi + v.lo) 2^e, when every value within err of v rounds to
 /// it: true with it in `out`. v is positive, in [0.99, 2] and normalised, err below
@@ -101,14 +100,18 @@ inline bool round_scaled(DoubleDouble v, double err, int e, double& out) {
   // spaced 2^(-1074-e) apart, c's ulp. Below c, c + v falls in [c, 2c), whose doubles
   // have that spacing: rounding it rounds v at the subnormal's precision, and
   // subtracting c again is exact (Sterbenz), as are the scalings (the results are
-  // multiples of 2^-1074 below 2^-1020).
+  // multiples of 2^-1074 below 2^-1020). v.hi above c is at least c + ulp(c), so v
+  // exceeds c and its own rounding is the result's; v.hi below c is at most
+  // c - ulp(c)/2 and v below c. v.hi = c, where v may lie on either side (and the
+  // doubles just below c are spaced finer than the results), is left to the next tier.
   const double c = power_of_two(-1022 - e);
   const double down = power_of_two(e + 64);
-  if (v.hi >= c) {
+  if (v.hi > c) {
     if (!round_surely(v, err, rounded)) return false;
     out = rounded * down * 0x1p-64;
     return true;
   }
+  if (v.hi == c) return false;
   const DoubleDouble shifted = fast_two_sum(c, v.hi);
   if (!round_surely(fast_two_sum(shifted.hi, shifted.lo + v.lo), err, rounded)) return false;
   out = (rounded - c) * down * 0x1p-64;

@@ -15,6 +15,7 @@
 #include "numeric/double_double.h"
 #include "numeric/exp_log_tables.h"
 #include "numeric/form.h"
+#include "numeric/ieee754.h"
 #include "numeric/multiprecision.h"
 
 namespace calc::numeric::exp_log {
@@ -22,17 +23,11 @@ inline namespace CALC_FORM {
 
 using u64 = std::uint64_t;
 
-inline constexpr u64 sign_bit = u64{1} << 63;
-
-inline double from_bits(u64 b) { return std::bit_cast<double>(b); }
-inline u64 to_bits(double x) { return std::bit_cast<u64>(x); }
-
-/// 2^e for e in [-1022, 1023].
-inline double power_of_two(int e) { return from_bits(static_cast<u64>(e + 1023) << 52); }
-
-/// x with the low `bits` bits of its representation cleared: truncated towards 0
-/// to 53 - bits significant bits (x normal).
-inline double clear_low_bits(double x, int bits) { return from_bits(to_bits(x) & ~((u64{1} << bits) - 1)); }
+using ieee754::clear_low_bits;
+using ieee754::from_bits;
+using ieee754::power_of_two;
+using ieee754::sign_bit;
+using ieee754::to_bits;
 
 /// Adds 1.5 * 2^52 to round to an integer, 1.5 * 2^39 to round to a multiple of
 /// 2^-13; the integer (in units of the rounding) is then the difference of the bits.

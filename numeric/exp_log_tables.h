@@ -14,7 +14,6 @@ struct LogStep {
   double r;
   double minus_log_hi;
   double minus_log_lo;
-  double bound;  // log_first: log_fast's error bound relative to |log x|
 };
 
 /// x's bits minus e << 52 give m in [offset, 2 offset), offset 0.708; the top
@@ -60,18 +59,10 @@ inline constexpr double exp_step_lo = 0x1.1cf79abc9e3b4p-44;
 inline constexpr double inverse_ln10_hi = 0x1.bcb7b1526e50ep-2;
 inline constexpr double inverse_ln10_lo = 0x1.95355baaafad3p-57;
 
-/// Taylor coefficients: (-1)^(n+1) / n of log(1 + z) and 1 / n! of exp(r), each
-/// the nearest double.
+/// Taylor coefficients: (-1)^(n+1) / n of log(1 + z), each the nearest double.
 inline constexpr double log_c3 = 0x1.5555555555555p-2;
 inline constexpr double log_c4 = -0x1.0000000000000p-2;
 inline constexpr double log_c5 = 0x1.999999999999ap-3;
 inline constexpr double log_c6 = -0x1.5555555555555p-3;
-inline constexpr double log_c7 = 0x1.2492492492492p-3;
-inline constexpr double log_c8 = -0x1.0000000000000p-3;
-inline constexpr double log_c9 = 0x1.c71c71c71c71cp-4;
-inline constexpr double exp_c3 = 0x1.5555555555555p-3;
-inline constexpr double exp_c4 = 0x1.5555555555555p-5;
-inline constexpr double exp_c5 = 0x1.1111111111111p-7;
-inline constexpr double exp_c6 = 0x1.6c16c16c16c17p-10;
 
 }  // namespace calc::numeric::exp_log

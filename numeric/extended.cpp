@@ -15,12 +15,14 @@
 #include <cstdint>
 #include <utility>
 
+#include "numeric/ieee754.h"
 #include "numeric/wide.h"
 
 namespace calc::numeric {
 namespace {
 
 using u64 = std::uint64_t;
+using namespace ieee754;
 
 constexpr u64 top_bit = u64{1} << 63;
 constexpr u64 quiet_bit = u64{1} << 62;  // of a NaN's 64-bit significand
@@ -72,21 +74,17 @@ Extended round_wide(bool negative, int exponent, Wide w, bool sticky) {
 // An operand: exact; a signalling NaN is made quiet and raises invalid, as it
 // does when loaded.
 Extended from_double(double x, unsigned& faults) {
-  const u64 bits = std::bit_cast<u64>(x);
-  const bool negative = (bits >> 63) != 0;
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  const u64 fraction = bits & ((u64{1} << 52) - 1);
-  if (biased == 0x7FF) {
+  const u64 bits = to_bits(x);
+  const bool negative = (bits & sign_bit) != 0;
+  const u64 fraction = bits & fraction_mask;
+  if ((bits & exponent_mask) == exponent_mask) {
     if (fraction == 0) return {Kind::infinite, negative, 0, 0};
     if ((fraction & (u64{1} << 51)) == 0) faults |= fault_invalid;
     return {Kind::nan, negative, 0, top_bit | quiet_bit | (fraction << 11)};
   }
-  if (biased == 0) {
-    if (fraction == 0) return {Kind::zero, negative, 0, 0};
-    const int shift = std::countl_zero(fraction);
-    return {Kind::finite, negative, -1074 - shift, fraction << shift};
-  }
-  return {Kind::finite, negative, biased - 1075 - 11, (fraction | (u64{1} << 52)) << 11};
+  if ((bits & ~sign_bit) == 0) return {Kind::zero, negative, 0, 0};
+  const Dyadic d = split_normalised(x);
+  return {Kind::finite, negative, d.exponent, d.significand};
 }
 
 // The NaN operand that passes through: the larger significand, the positive one
@@ -213,47 +211,20 @@ Extended divide(const Extended& a, const Extended& b, unsigned& faults) {
                   at_least_half ? remainder != d - remainder : remainder != 0);
 }
 
-// Stored as a double: rounded once more, to 53 bits or to the subnormal bits.
+// Stored as a double: rounded once more, to 53 bits or to the subnormal bits; a
+// finite value that rounds to infinity overflows.
 Rounded to_double(const Extended& x, unsigned faults) {
-  const u64 sign = x.negative ? top_bit : 0;
+  const u64 sign = x.negative ? sign_bit : 0;
   switch (x.kind) {
-    case Kind::zero: return {std::bit_cast<double>(sign), faults};
-    case Kind::infinite: return {std::bit_cast<double>(sign | (u64{0x7FF} << 52)), faults};
+    case Kind::zero: return {from_bits(sign), faults};
+    case Kind::infinite: return {from_bits(sign | exponent_mask), faults};
     case Kind::nan:
-      return {
-          std::bit_cast<double>(sign | (u64{0x7FF} << 52) | ((x.significand >> 11) & ((u64{1} << 52) - 1))),
-          faults};
+      return {from_bits(sign | exponent_mask | ((x.significand >> 11) & fraction_mask)), faults};
     case Kind::finite: break;
   }
-  const int exponent = x.exponent + 63;  // of the leading bit
-  if (exponent > 1023) {
-    return {std::bit_cast<double>(sign | (u64{0x7FF} << 52)), faults | fault_overflow};
-  }
-  // Bits dropped below the last one kept: 11 for a normal result, more below 2^-1022.
-  const int dropped = exponent >= -1022 ? 11 : 11 + (-1022 - exponent);
-  u64 kept = 0;
-  if (dropped < 64) {
-    kept = x.significand >> dropped;
-    const u64 rest = x.significand & ((u64{1} << dropped) - 1);
-    const u64 half = u64{1} << (dropped - 1);
-    if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
-  } else if (dropped == 64 && x.significand > top_bit) {
-    kept = 1;  // above half the smallest subnormal; exactly half goes to the even 0
-  }
-  if (exponent < -1022) {
-    // A subnormal, or the smallest normal when rounding carried into bit 52.
-    return {std::bit_cast<double>(sign | kept), faults};
-  }
-  int biased = exponent + 1023;
-  if (kept == (u64{1} << 53)) {
-    kept >>= 1;
-    ++biased;
-    if (biased > 2046) {
-      return {std::bit_cast<double>(sign | (u64{0x7FF} << 52)), faults | fault_overflow};
-    }
-  }
-  return {std::bit_cast<double>(sign | (static_cast<u64>(biased) << 52) | (kept & ((u64{1} << 52) - 1))),
-          faults};
+  const double magnitude = round_dyadic(x.significand, x.exponent);
+  if (magnitude == infinity) faults |= fault_overflow;
+  return {from_bits(sign | to_bits(magnitude)), faults};
 }
 
 // The common case first: normal operands and a normal result that is no power of
@@ -270,14 +241,9 @@ Rounded to_double(const Extended& x, unsigned faults) {
 // and its error term is then wrong, so there every step takes the general way.
 constexpr bool hardware_rounds_once = FLT_EVAL_METHOD == 0;
 
-constexpr u64 fraction_bits = (u64{1} << 52) - 1;
-constexpr u64 implicit_bit = u64{1} << 52;
-
-int biased_exponent(u64 bits) { return static_cast<int>((bits >> 52) & 0x7FF); }
-
 bool is_inner_normal(u64 bits, int lowest) {
   const int e = biased_exponent(bits);
-  return e >= lowest && e <= 2045 && (bits & fraction_bits) != 0;
+  return e >= lowest && e <= 2045 && (bits & fraction_mask) != 0;
 }
 
 bool is_normal(u64 bits) {
@@ -290,11 +256,11 @@ bool is_normal(u64 bits) {
 // sum's unit u. The window's bound is a double from 2^-968 up.
 bool add_quickly(double a, double b, double& out) {
   const double s = a + b;
-  const u64 bits = std::bit_cast<u64>(s);
+  const u64 bits = to_bits(s);
   if (!is_inner_normal(bits, 55)) return false;
   const double b_part = s - a;
   const double error = (a - (s - b_part)) + (b - b_part);
-  const double window = std::bit_cast<double>(bits & ~fraction_bits & ~top_bit) * 0x1.FF8p-54;
+  const double window = from_bits(bits & ~fraction_mask & ~sign_bit) * 0x1.FF8p-54;
   if (!(std::fabs(error) < window)) return false;
   out = s;
   return true;
@@ -303,14 +269,14 @@ bool add_quickly(double a, double b, double& out) {
 // a * b: the product of the significands has 53 + dropped bits, and the dropped
 // ones are in its low 64 bits, one integer multiplication.
 bool multiply_quickly(double a, double b, double& out) {
-  const u64 a_bits = std::bit_cast<u64>(a), b_bits = std::bit_cast<u64>(b);
+  const u64 a_bits = to_bits(a), b_bits = to_bits(b);
   if (!is_normal(a_bits) || !is_normal(b_bits)) return false;
   const double p = a * b;
-  const u64 bits = std::bit_cast<u64>(p);
+  const u64 bits = to_bits(p);
   if (!is_inner_normal(bits, 1)) return false;
   const int dropped =
       biased_exponent(bits) == biased_exponent(a_bits) + biased_exponent(b_bits) - 1022 ? 53 : 52;
-  const u64 low = ((a_bits & fraction_bits) | implicit_bit) * ((b_bits & fraction_bits) | implicit_bit);
+  const u64 low = ((a_bits & fraction_mask) | implicit_bit) * ((b_bits & fraction_mask) | implicit_bit);
   const u64 rest = low & ((u64{1} << dropped) - 1);
   const u64 half = u64{1} << (dropped - 1);
   const u64 distance = rest > half ? rest - half : half - rest;
@@ -319,32 +285,32 @@ bool multiply_quickly(double a, double b, double& out) {
   // is even there), 64 bits give the midpoint, and 53 its even neighbour.
   if (rest == half || distance > (u64{1} << (dropped - 12))) return true;
   const bool kept_odd = ((low >> dropped) & 1) != 0;
-  if (rest > half && !kept_odd) out = std::bit_cast<double>(bits - 1);
-  if (rest < half && kept_odd) out = std::bit_cast<double>(bits + 1);
+  if (rest > half && !kept_odd) out = from_bits(bits - 1);
+  if (rest < half && kept_odd) out = from_bits(bits + 1);
   return true;
 }
 
 // a / b: the remainder of the significands' division by the quotient's
 // significand, exact modulo 2^64 since it is below the divisor.
 bool divide_quickly(double a, double b, double& out) {
-  const u64 a_bits = std::bit_cast<u64>(a), b_bits = std::bit_cast<u64>(b);
+  const u64 a_bits = to_bits(a), b_bits = to_bits(b);
   if (!is_normal(a_bits) || !is_normal(b_bits)) return false;
   const double q = a / b;
-  const u64 bits = std::bit_cast<u64>(q);
+  const u64 bits = to_bits(q);
   if (!is_inner_normal(bits, 1)) return false;
   // The quotient of the significands is in [1, 2) or in [1/2, 1).
   const int scale =
       biased_exponent(bits) == biased_exponent(a_bits) - biased_exponent(b_bits) + 1023 ? 52 : 53;
-  const u64 divisor = (b_bits & fraction_bits) | implicit_bit;
-  const u64 kept = (bits & fraction_bits) | implicit_bit;
-  const u64 remainder = (((a_bits & fraction_bits) | implicit_bit) << scale) - kept * divisor;
+  const u64 divisor = (b_bits & fraction_mask) | implicit_bit;
+  const u64 kept = (bits & fraction_mask) | implicit_bit;
+  const u64 remainder = (((a_bits & fraction_mask) | implicit_bit) << scale) - kept * divisor;
   const bool above = static_cast<std::int64_t>(remainder) > 0;
   const u64 magnitude = above ? remainder : 0 - remainder;
   out = q;
   // Within 2^-12 units of the midpoint: 64 bits give the midpoint (an exact
   // quotient is never one), and 53 its even neighbour.
   if (4096 * magnitude < 2047 * divisor || (kept & 1) == 0) return true;
-  out = std::bit_cast<double>(above ? bits + 1 : bits - 1);
+  out = from_bits(above ? bits + 1 : bits - 1);
   return true;
 }
 

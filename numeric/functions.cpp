@@ -14,7 +14,10 @@
 namespace calc::numeric {
 namespace {
 
-// Beyond 2^27 radians the sine, cosine and tangent have lost precision.
+// COS, SIN and TAN take arguments up to 2^27 radians and reject larger ones with
+// status 3, as the calculator always has. The routines themselves reduce every
+// double exactly and round correctly there too: the limit is the language's, not a
+// loss of accuracy.
 constexpr double trigonometric_limit = 134217728.0;
 
 bool in_degrees() { return angle_mode == 0; }
@@ -39,7 +42,7 @@ double fail() {
   return 0.0;
 }
 
-// The argument in radians of COS, SIN and TAN, or nothing past the limit.
+// The argument in radians of COS, SIN and TAN; past the limit, status 3 and false.
 bool trigonometric_argument(double x, double& radians) {
   radians = angle_to_radians(x);
   if (std::fabs(radians) > trigonometric_limit) {

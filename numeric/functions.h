@@ -18,7 +18,9 @@ extern const std::array<Function, function_count> function_table;
 /// The row whose name begins `name`: its code and name length, or 0 and 0.
 TableMatch find_function(std::string_view name);
 
-/// A standard math routine failed: status 3. The one place where that happens.
+/// Sets status 3, an arithmetic error, for EXP beyond the largest double, a power
+/// that is not finite (a pole, a negative base with a fractional exponent, an
+/// overflow) and a COS, SIN or TAN argument beyond 2^27 radians.
 void math_error_hook();
 
 }  // namespace calc::numeric

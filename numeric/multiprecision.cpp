@@ -14,6 +14,7 @@
 #include <cmath>
 #include <utility>
 
+#include "numeric/ieee754.h"
 #include "numeric/wide.h"
 
 namespace calc::numeric::mp {
@@ -60,33 +61,6 @@ Radius radius_sqrt(Radius a, bool upwards) {
 // --- significands --------------------------------------------------------------
 
 int top_position(const Number& x) { return x.exponent + 64 * x.words - 1; }
-
-// The bits of x's significand from bit `from` (counted from its lowest bit, may be
-// negative: missing bits are 0) upwards, `count` of them (1 to 64).
-u64 bits_at(const Number& x, int from, int count) {
-  u64 result = 0;
-  for (int i = 0; i < count; ++i) {
-    const int bit = from + i;
-    if (bit < 0 || bit >= 64 * x.words) continue;
-    const u64 word = x.word[static_cast<std::size_t>(bit / 64)];
-    result |= ((word >> (bit % 64)) & 1u) << i;
-  }
-  return result;
-}
-
-// True when some bit of x's significand below bit `below` is set.
-bool any_below(const Number& x, int below) {
-  if (below <= 0) return false;
-  const int full = std::min(below / 64, x.words);
-  for (int i = 0; i < full; ++i) {
-    if (x.word[static_cast<std::size_t>(i)] != 0) return true;
-  }
-  if (full < x.words && below % 64 != 0) {
-    const u64 mask = (u64{1} << (below % 64)) - 1;
-    if ((x.word[static_cast<std::size_t>(full)] & mask) != 0) return true;
-  }
-  return false;
-}
 
 // dst = floor(src / 2^shift) over n words; true when a nonzero bit was dropped.
 bool shift_right(const Words& src, int n, long shift, Words& dst) {
@@ -318,8 +292,6 @@ Number reciprocal_sqrt(const Number& x, int& halved_shift) {
 
 Radius radius_power(int e) { return {0.5, e + 1}; }
 
-Radius radius_of(double x) { return normalised(std::fabs(x), 0); }
-
 Radius radius_add(Radius a, Radius b) {
   if (a.m == 0.0) return b;
   if (b.m == 0.0) return a;
@@ -360,31 +332,12 @@ bool radius_less(Radius a, Radius b) {
 // --- balls ---------------------------------------------------------------------
 
 Ball ball(double x, int words) {
-  const u64 bits = std::bit_cast<u64>(x);
-  const bool negative = (bits >> 63) != 0;
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  u64 significand = bits & ((u64{1} << 52) - 1);
-  int exponent = -1074;
-  if (biased != 0) {
-    significand |= u64{1} << 52;
-    exponent = biased - 1075;
-  }
-  if (significand == 0) return exact(zero_number(words, 0, negative));
+  const bool negative = (ieee754::to_bits(x) & ieee754::sign_bit) != 0;
   Number r = zero_number(words, 0, negative);
-  const int leading = std::countl_zero(significand);
-  r.word[static_cast<std::size_t>(words - 1)] = significand << leading;
-  r.exponent = exponent - leading - 64 * (words - 1);
-  return exact(r);
-}
-
-Ball ball_integer(std::int64_t n, int words) {
-  const bool negative = n < 0;
-  const u64 magnitude = negative ? 0 - static_cast<u64>(n) : static_cast<u64>(n);
-  if (magnitude == 0) return exact(zero_number(words, 0, false));
-  Number r = zero_number(words, 0, negative);
-  const int leading = std::countl_zero(magnitude);
-  r.word[static_cast<std::size_t>(words - 1)] = magnitude << leading;
-  r.exponent = -leading - 64 * (words - 1);
+  if (x == 0.0) return exact(r);
+  const ieee754::Dyadic d = ieee754::split_normalised(x);
+  r.word[static_cast<std::size_t>(words - 1)] = d.significand;
+  r.exponent = d.exponent - 64 * (words - 1);
   return exact(r);
 }
 
@@ -562,29 +515,13 @@ Ball square_root(const Ball& a) {
 double nearest(const Number& x) {
   const double sign = x.negative ? -1.0 : 1.0;
   if (is_zero(x)) return sign * 0.0;
-  const int p = top_position(x);  // x in [2^p, 2^(p+1))
-  if (p > 1023) return sign * HUGE_VAL;
-  const int kept = p >= -1022 ? 53 : p + 1075;  // bits of the result
-  const int lowest = p - kept + 1;              // weight of its last bit
-  const int from = lowest - x.exponent;         // that bit in x's significand
-  if (kept < 0) return sign * 0.0;              // below 2^-1075
-  u64 k = kept > 0 ? bits_at(x, from, kept) : 0;
-  const bool half = bits_at(x, from - 1, 1) != 0;
-  const bool sticky = any_below(x, from - 1);
-  if (half && (sticky || (k & 1) != 0)) ++k;
-  u64 bits = 0;
-  if (p >= -1022) {
-    int biased = p + 1023;
-    if (k == (u64{1} << 53)) {
-      k >>= 1;
-      ++biased;
-    }
-    if (biased > 2046) return sign * HUGE_VAL;
-    bits = (static_cast<u64>(biased) << 52) | (k & ((u64{1} << 52) - 1));
-  } else {
-    bits = k;  // subnormal, or the smallest normal when rounding carried into bit 52
-  }
-  return sign * std::bit_cast<double>(bits);
+  // The top word (its top bit set) and whether any word below it is nonzero decide
+  // the rounding: the top word holds 64 bits, more than the 53 of a double.
+  const int top = x.words - 1;
+  bool sticky = false;
+  for (int i = 0; i < top; ++i) sticky = sticky || x.word[static_cast<std::size_t>(i)] != 0;
+  return sign * ieee754::round_dyadic(x.word[static_cast<std::size_t>(top)],
+                                      x.exponent + 64 * std::int64_t{top}, sticky);
 }
 
 double approximate(const Ball& x) { return nearest(x.mid); }

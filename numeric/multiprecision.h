@@ -56,8 +56,6 @@ struct Constant {
 
 /// 2^e.
 Radius radius_power(int e);
-/// An upper bound on |x| for a finite double x.
-Radius radius_of(double x);
 /// a + b and a * b, rounded upwards.
 Radius radius_add(Radius a, Radius b);
 Radius radius_mul(Radius a, Radius b);
@@ -73,8 +71,6 @@ bool radius_less(Radius a, Radius b);
 
 /// The double x exactly (radius 0), with the given word count.
 Ball ball(double x, int words);
-/// The integer n exactly.
-Ball ball_integer(std::int64_t n, int words);
 /// c (with the given sign) to the given word count, radius one unit of its last bit.
 Ball ball_constant(const Constant& c, int words, bool negative = false);
 
@@ -111,6 +107,49 @@ double approximate(const Ball& x);
 /// double (to nearest, ties to even, subnormal results included, beyond the
 /// largest double an infinity). A ball of radius 0 on a midpoint rounds to even.
 bool round_ball(const Ball& x, double& out);
+
+// --- series --------------------------------------------------------------------
+//
+// The accurate paths sum a power series term by term and stop once what is left is
+// too small to matter. The ball sum_series returns contains the series' exact
+// value, by two facts. Each term is a ball that contains the exact term (the step
+// computes it in balls from the one before), and add keeps every rounding error in
+// the sum's radius. And the terms never added sum to at most the bound of the step
+// that stopped, which add_error puts into the radius. That bound is the caller's
+// to prove for its own series: an alternating series whose terms fall in magnitude
+// leaves a remainder below the first term it leaves out (Remainder::from_term);
+// terms that fall at least by a ratio q < 1 leave at most |t| q / (1 - q) after a
+// term t (Remainder::after_term). A bound taken from a term's or a power's ball by
+// magnitude bounds every point of the ball, the exact value included. The sum
+// stops at the first bound surely below `small`, which the caller chooses far
+// below the result's last bit; the terms must fall for it to be reached.
+
+/// What a series step's bound covers.
+enum class Remainder : std::uint8_t {
+  from_term,   // the step's term and every one after it: the sum stops before the term
+  after_term,  // the terms after the step's term: the term is added, then the sum may stop
+};
+
+/// One step of a series: the next term, with its sign, and a bound on the
+/// remainder as `Remainder` says.
+struct SeriesStep {
+  Ball term;
+  Radius remainder;
+};
+
+/// first + term_1 + term_2 + ..., with step(n) giving term_n and its bound (n from
+/// 1; a step may keep its own state, such as the last power, between calls), until
+/// a bound falls surely below `small`; that bound is then added to the radius.
+template <class Step>
+Ball sum_series(Ball first, Step step, Radius small, Remainder covers) {
+  Ball sum = first;
+  for (u64 n = 1;; ++n) {
+    const SeriesStep s = step(n);
+    if (covers == Remainder::after_term) sum = add(sum, s.term);
+    if (radius_less(s.remainder, small)) return add_error(sum, s.remainder);
+    if (covers == Remainder::from_term) sum = add(sum, s.term);
+  }
+}
 
 /// Ziv's loop: evaluate(words) at 4, 8 and 16 words until its ball rounds to one
 /// double. A function whose exact value at a double argument is never a midpoint

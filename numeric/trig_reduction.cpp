@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "numeric/constants.h"
+#include "numeric/ieee754.h"
 #include "numeric/trig_tables.h"
 #include "numeric/wide.h"
 
@@ -53,9 +54,7 @@ u64 window_word(int start) {
 // |G| in n words, least significant first, with x 2/pi = k + G 2^-(64n-2) (short
 // of the omitted bits); the result is true when G < 0.
 bool reduce_words(double x, int n, u64* p, int& quadrant) {
-  const u64 bits = std::bit_cast<u64>(x);
-  const u64 m = (bits & ((u64{1} << 52) - 1)) | (u64{1} << 52);
-  const int e = static_cast<int>(bits >> 52) - 1075;
+  const auto [m, e] = ieee754::split(x);  // x normal: m in [2^52, 2^53)
 
   // P = m W mod 2^(64n); m < 2^53 keeps every high half and its carry in 64 bits.
   u64 carry = 0;
@@ -86,9 +85,6 @@ bool reduce_words(double x, int n, u64* p, int& quadrant) {
   return negative;
 }
 
-// 2^k for a normal result.
-double power_of_two(int k) { return std::bit_cast<double>(static_cast<u64>(1023 + k) << 52); }
-
 }  // namespace
 
 // |G| >= 2^192 (see the assertion above) lies in four words with the top one
@@ -104,7 +100,7 @@ Reduced reduce(double x) {
   const u64 top = (p[3] << shift) | (p[2] >> (64 - shift));
   const u64 next = (p[2] << shift) | (p[1] >> (64 - shift));
   // top's leading bit has weight 2^(255 - shift) in G, so 2^(1 - shift) in g.
-  const double scale = power_of_two(-51 - shift);
+  const double scale = ieee754::power_of_two(-51 - shift);
   const double hi = static_cast<double>(top >> 11) * scale;
   const double lo = static_cast<double>(((top & 0x7FF) << 42) | (next >> 22)) * (scale * 0x1p-53);
   const DoubleDouble g = fast_two_sum(hi, lo);

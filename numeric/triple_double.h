@@ -100,27 +100,41 @@ inline TripleDouble td_mul(TripleDouble a, double b) {
 /// v.lo rounds to the same double (to nearest, ties to even); for a normalised v
 /// with |v| from 2^-969 to the largest double, err below 2^-60 |v|.
 ///
-/// r = v.hi + v.mi rounded and the exact rest d0 = v.hi + v.mi - r (two_sum) leave
-/// the value at r + d0 + v.lo; d = d0 + v.lo is within u |d| of that sum. r is
-/// the rounding of every value within err when |d| + err + u |d| stays below half
-/// the gap from r to either neighbour: half an ulp of r, or a quarter when r is a
-/// power of two (the gap towards zero is half the other). The comparison's own
-/// roundings (three, below 2^-51 of the sum) are covered by comparing with
-/// (1 - 2^-50) times the half gap, itself a power of two times that factor.
+/// r = v.hi + v.mi rounded and the exact rest s.lo = v.hi + v.mi - r (two_sum) leave
+/// the value at r + s.lo + v.lo, on the side of r that the sign of s.lo + v.lo
+/// gives (a rounded sum keeps the exact one's sign). The midpoint on that side lies
+/// half the gap to the neighbour away: half an ulp of r, or a quarter when r is a
+/// power of two and the side is towards zero. The value's distance to it, margin =
+/// (half - |s.lo|) - +-v.lo with the side's sign, is computed within 2.01u |margin|:
+/// |s.lo| is at most that half gap, so the first difference is exact (Sterbenz)
+/// when |s.lo| is at least half of it and rounds relatively otherwise, being then
+/// above half of it, while |v.lo| <= 2^-104 |v| is far below. So the value rounds
+/// to r when margin exceeds err, and to the neighbour on that side when -margin
+/// does (v.hi + v.mi itself a midpoint, whose tie the two-sum broke to even
+/// whatever v.lo's sign); the other midpoint is over a quarter ulp of r away, far
+/// beyond err. The comparison takes (1 - 2^-50) of |margin| for its roundings.
 inline bool round_close(TripleDouble v, double err, double& out) {
   const DoubleDouble s = two_sum(v.hi, v.mi);
   const double r = s.hi;
-  const double d = s.lo + v.lo;
+  const bool up = s.lo + v.lo > 0.0;
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(r);
   const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
   // Half an ulp of r: the power of two of r's binade times 2^-53.
-  double half_gap = std::bit_cast<double>(magnitude & (std::uint64_t{0x7FF} << 52)) * 0x1p-53;
-  const bool power_of_two = (magnitude & ((std::uint64_t{1} << 52) - 1)) == 0;
-  if (power_of_two) half_gap *= 0.5;
-  const double ad = std::fabs(d);
-  if ((ad + ad * 0x1p-52) + err * (1.0 + 0x1p-20) >= half_gap * (1.0 - 0x1p-50)) return false;
-  out = r;
-  return true;
+  double half = std::bit_cast<double>(magnitude & (std::uint64_t{0x7FF} << 52)) * 0x1p-53;
+  const bool away_from_zero = up == (r > 0.0);
+  if (!away_from_zero && (magnitude & ((std::uint64_t{1} << 52) - 1)) == 0) half *= 0.5;
+  const double side = up ? 1.0 : -1.0;
+  const double margin = (half - side * s.lo) - side * v.lo;
+  const double bound = err * (1.0 + 0x1p-20);
+  if (margin * (1.0 - 0x1p-50) > bound) {
+    out = r;
+    return true;
+  }
+  if (-margin * (1.0 - 0x1p-50) > bound) {
+    out = std::bit_cast<double>(away_from_zero ? bits + 1 : bits - 1);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace CALC_FORM

@@ -238,45 +238,13 @@ INV_LN10 = dd((ONE << P) // LN10)
 
 # The entries of the logarithm's tables: r and -log r, the latter with its high
 # part a multiple of 2^-42 (so that e ln2_hi and the high parts add exactly).
-# The fast logarithm's error bound relative to |log x| for each first index, from the
-# absolute bound derived beside log_fast in numeric/log_core.h:
-#   2^-51 |z|^3 + 2^-76 z^2 + 2^-93 (0 at the center) + 2^-83.9 |e| + 2^-101 |log x|,
-# with |log x| >= 0.34 |e| for e != 0. For e = 0 each interval is cut into 64 pieces;
-# on each, |z| = |m r1 - 1| is largest at an end and |log m| smallest at one (the
-# center's is bounded through |log(1 + z)| >= |z| (1 - |z|/2)). The largest ratio,
-# over e = 0 and e != 0, times 1.01 and then 1 + 2^-20 for the rounding test, is the
-# entry's bound.
-def fast_log_bound(k):
-    r = R1[k]
-    low, high = first_interval(k)
-    constant = 0.0 if k == LOG_CENTER else 2.0 ** -93
-
-    def absolute(z):
-        return 2.0 ** -51 * z ** 3 + 2.0 ** -76 * z ** 2 + constant
-
-    zmax = float(max(abs(low * r - 1), abs(high * r - 1)))
-    worst = (absolute(zmax) + 2.0 ** -83.9) / 0.34  # e != 0
-    if k == LOG_CENTER:
-        worst = max(worst, absolute(zmax) / (zmax * (1 - zmax / 2)))
-    else:
-        pieces = 64
-        for i in range(pieces):
-            a = low + (high - low) * i / pieces
-            b = low + (high - low) * (i + 1) / pieces
-            z = float(max(abs(a * r - 1), abs(b * r - 1)))
-            log_min = min(abs(math.log(float(a))), abs(math.log(float(b))))
-            worst = max(worst, absolute(z) / log_min)
-    return (worst + 2.0 ** -101) * 1.01 * (1 + 2.0 ** -20)
-
-
-FIRST = [(float(r),) + split_at(-ln_fixed(r), 42) + (fast_log_bound(k),) for k, r in enumerate(R1)]
-SECOND = [(float(R2[j]),) + split_at(-ln_fixed(R2[j]), 42) + (0.0,)
-          for j in range(-SECOND_HALF, SECOND_HALF + 1)]
-assert FIRST[LOG_CENTER][:3] == (1.0, 0.0, 0.0) and SECOND[SECOND_HALF] == (1.0, 0.0, 0.0, 0.0)
+FIRST = [(float(r),) + split_at(-ln_fixed(r), 42) for r in R1]
+SECOND = [(float(R2[j]),) + split_at(-ln_fixed(R2[j]), 42) for j in range(-SECOND_HALF, SECOND_HALF + 1)]
+assert FIRST[LOG_CENTER] == (1.0, 0.0, 0.0) and SECOND[SECOND_HALF] == (1.0, 0.0, 0.0)
 # In log_precise, big = e ln2_hi - (log r1)_hi - (log r2)_hi is 0 or at least every
 # |z2| (|log x| >= 2^-10 off the center, and at the center |(log r2)_hi| >= 2^-13.1
 # for j != 0), so big + z2 is a fast two-sum.
-assert min(abs(hi) for _, hi, _, _ in SECOND if hi != 0) > float(Z2_MAX)
+assert min(abs(hi) for _, hi, _ in SECOND if hi != 0) > float(Z2_MAX)
 assert LOG_MIN_AWAY - 1.01 * float(Z2_MAX) > float(Z2_MAX)
 
 
@@ -307,7 +275,6 @@ def emit_header():
     w("  double r;")
     w("  double minus_log_hi;")
     w("  double minus_log_lo;")
-    w("  double bound;  // log_first: log_fast's error bound relative to |log x|")
     w("};")
     w("")
     w("/// x's bits minus e << 52 give m in [offset, 2 offset), offset 0.708; the top")
@@ -355,12 +322,9 @@ def emit_header():
     w(f"inline constexpr double inverse_ln10_hi = {hexf(INV_LN10[0])};")
     w(f"inline constexpr double inverse_ln10_lo = {hexf(INV_LN10[1])};")
     w("")
-    w("/// Taylor coefficients: (-1)^(n+1) / n of log(1 + z) and 1 / n! of exp(r), each")
-    w("/// the nearest double.")
-    for n in range(3, 10):
-        w(f"inline constexpr double log_c{n} = {hexf(Fraction((-1) ** (n + 1), n))};")
+    w("/// Taylor coefficients: (-1)^(n+1) / n of log(1 + z), each the nearest double.")
     for n in range(3, 7):
-        w(f"inline constexpr double exp_c{n} = {hexf(Fraction(1, math.factorial(n)))};")
+        w(f"inline constexpr double log_c{n} = {hexf(Fraction((-1) ** (n + 1), n))};")
     w("")
     w("}  // namespace calc::numeric::exp_log")
     return "\n".join(out) + "\n"
@@ -377,13 +341,13 @@ def emit_source():
     w("namespace calc::numeric::exp_log {")
     w("")
     w(f"const LogStep log_first[{LOG_SIZE}] = {{")
-    for r, hi, lo, bound in FIRST:
-        w(f"    {{{hexf(r)}, {hexf(hi)}, {hexf(lo)}, {hexf(bound)}}},")
+    for r, hi, lo in FIRST:
+        w(f"    {{{hexf(r)}, {hexf(hi)}, {hexf(lo)}}},")
     w("};")
     w("")
     w(f"const LogStep log_second[{2 * SECOND_HALF + 1}] = {{")
-    for r, hi, lo, _ in SECOND:
-        w(f"    {{{hexf(r)}, {hexf(hi)}, {hexf(lo)}, 0x0.0p+0}},")
+    for r, hi, lo in SECOND:
+        w(f"    {{{hexf(r)}, {hexf(hi)}, {hexf(lo)}}},")
     w("};")
     w("")
     w(f"const Exp2Step exp2_table[{EXP_SIZE}] = {{")

@@ -30,3 +30,5 @@ ensure_packages() {
 }
 
 build_tools=(cmake:cmake g++:g++ make:make)
+# The tests' proofs of error bounds (tests/gappa/) and the table scripts' Sollya.
+proof_tools=(gappa:gappa sollya:sollya)

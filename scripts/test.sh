@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 ensure_packages "${build_tools[@]}" clang++:clang /usr/include/gtest/gtest.h:libgtest-dev tmux:tmux \
   screen:screen pkg-config:pkg-config /usr/include/vterm.h:libvterm-dev \
-  /usr/include/mpfr.h:libmpfr-dev
+  /usr/include/mpfr.h:libmpfr-dev "${proof_tools[@]}"
 # libFuzzer comes with the runtime package of the installed clang.
 clang_major=$(clang++ --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
 ensure_packages "dpkg:libclang-rt-${clang_major}-dev"
@@ -119,9 +119,9 @@ test_preset() {
 
 for preset in dev asan clang; do
   echo "== $preset"
-  # Here the tests on the emulated terminal (libvterm) and those against MPFR must
-  # not be left out.
-  test_preset "$preset" -DCALC_REQUIRE_VTERM=ON -DCALC_REQUIRE_MPFR=ON
+  # Here the tests on the emulated terminal (libvterm), those against MPFR and the
+  # Gappa proofs must not be left out.
+  test_preset "$preset" -DCALC_REQUIRE_VTERM=ON -DCALC_REQUIRE_MPFR=ON -DCALC_REQUIRE_GAPPA=ON
 done
 
 # The formatter and the linter, over the dev build's translation units.

@@ -16,16 +16,20 @@ for argument in "$@"; do
 done
 status=0
 for object in "${objects[@]}"; do
-  # Defined symbols that the linker sees across files: upper-case types.
+  # Code that the linker sees across files (T, W): the data of both forms (the
+  # tables' constants) is the same bytes, whichever copy the linker keeps.
   while read -r name; do
     case $name in
       *::fused::*) ;;
+      # 32-bit x86 position-independent code loads its address through these
+      # compiler thunks, the same few instructions in every object.
+      __x86.get_pc_thunk.*) ;;
       *)
         echo "FAIL: $object defines $name outside the fused form's namespaces"
         status=1
         ;;
     esac
-  done < <("$nm" -C --defined-only "$object" | awk '$2 ~ /^[A-Z]$/ { $1 = ""; $2 = ""; sub(/^  /, ""); print }')
+  done < <("$nm" -C --defined-only "$object" | awk '$2 ~ /^[TW]$/ { $1 = ""; $2 = ""; sub(/^  /, ""); print }')
 done
 [[ $status -eq 0 ]] && echo "ok: ${#objects[@]} fused object files define only the fused form's symbols"
 exit "$status"

@@ -3,7 +3,8 @@
 # into a temporary folder and compared byte for byte with the tree's.
 #   generated_test.sh tables <python3>
 #       numeric/'s tables and constants, from scripts/gen_*.py (Python's standard
-#       library only); exit 77 (skipped) when there is no python3.
+#       library, and Sollya for the minimax polynomials); exit 77 (skipped) when
+#       there is no python3 or no sollya.
 #   generated_test.sh reference <calc_elementary_tool> [--search]
 #       tests/property/elementary_reference.txt, from the committed hard cases as
 #       scripts/elementary_tables.sh --reference-only writes it; with --search the
@@ -51,6 +52,11 @@ case $what in
       echo "python3 not found: skipped"
       exit 77
     fi
+    # scripts/gen_exp_tables.py runs Sollya for its minimax polynomial.
+    if ! command -v sollya >/dev/null 2>&1; then
+      echo "sollya not found: skipped"
+      exit 77
+    fi
     # -B: no bytecode written into scripts/.
     py=("$python" -B)
     run "$work/constants.cpp" "${py[@]}" scripts/gen_constants.py
@@ -63,6 +69,14 @@ case $what in
       run "$work/exp_log_tables.$part" "${py[@]}" scripts/gen_exp_log_tables.py "$part"
       compare "numeric/exp_log_tables.$part" "$work/exp_log_tables.$part" \
         "python3 scripts/gen_exp_log_tables.py $part > numeric/exp_log_tables.$part"
+      run "$work/log_tables.$part" "${py[@]}" scripts/gen_log_tables.py "$part"
+      compare "numeric/log_tables.$part" "$work/log_tables.$part" \
+        "python3 scripts/gen_log_tables.py $part > numeric/log_tables.$part"
+    done
+    for part in h cpp; do
+      run "$work/exp_tables.$part" "${py[@]}" scripts/gen_exp_tables.py "$part"
+      compare "numeric/exp_tables.$part" "$work/exp_tables.$part" \
+        "python3 scripts/gen_exp_tables.py $part > numeric/exp_tables.$part"
     done
     mkdir "$work/trig"
     run "$work/trig/log" "${py[@]}" scripts/gen_trig_tables.py "$work/trig"

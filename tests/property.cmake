@@ -51,6 +51,31 @@ target_compile_definitions(calc_elementary_reference_tests PRIVATE
 calc_discover_tests(calc_elementary_reference_tests DISCOVERY_TIMEOUT 30
                     PROPERTIES LABELS property TIMEOUT 600)
 
+# Where both forms of the elementary routines are built (CALC_FUSED_DISPATCH: a
+# plain form and a fused one, chosen at start-up by the CPU), the tests of their
+# results run once in the form chosen and again, named with the suffix .plain_form, with
+# the plain form forced: the environment of support/elementary_form_environment.cpp,
+# linked into their binaries, reads CALC_ELEMENTARY_FORM.
+if(CALC_FUSED_DISPATCH)
+  add_library(calc_elementary_form_environment OBJECT
+              ${CMAKE_CURRENT_SOURCE_DIR}/support/elementary_form_environment.cpp)
+  target_link_libraries(calc_elementary_form_environment PUBLIC calc_numeric GTest::gtest calc_warnings)
+endif()
+function(calc_both_forms target)
+  if(NOT CALC_FUSED_DISPATCH)
+    return()
+  endif()
+  target_link_libraries(${target} PRIVATE calc_elementary_form_environment)
+  set(plain_properties ENVIRONMENT CALC_ELEMENTARY_FORM=plain LABELS property TIMEOUT 600)
+  if(WIN32)
+    add_test(NAME ${target}.plain_form COMMAND ${target})
+    set_tests_properties(${target}.plain_form PROPERTIES ${plain_properties})
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30 TEST_SUFFIX .plain_form PROPERTIES ${plain_properties})
+  endif()
+endfunction()
+calc_both_forms(calc_elementary_reference_tests)
+
 # The same routines against MPFR itself, natively (no host of a cross build has
 # MPFR for the target): MPFR and GMP are test-only libraries, the programs link
 # neither. calc_elementary_tool writes the reference table and the hard cases and
@@ -80,6 +105,7 @@ if(NOT CMAKE_CROSSCOMPILING)
                                CALC_ELEMENTARY_HARD_CASES="${calc_elementary_hard_cases}")
     calc_discover_tests(calc_elementary_property_tests DISCOVERY_TIMEOUT 30
                         PROPERTIES LABELS property TIMEOUT 600)
+    calc_both_forms(calc_elementary_property_tests)
 
     add_executable(calc_elementary_tool
                    ${CMAKE_CURRENT_SOURCE_DIR}/reference/elementary_tool.cpp

@@ -178,10 +178,27 @@ Arguments trig_degrees(Random& rng) {
   return {to_radians(degrees), 0};
 }
 
+// The fast path's reduced argument uniform in every quadrant: x = k pi/2 + z for
+// k below 2^20 (now and then 0) and z uniform over [-pi/4, pi/4], or z = j/256 + t
+// with j uniform over the table's offsets and t over [-1/512, 1/512], the part the
+// polynomials take.
+Arguments trig_reduced_range(Random& rng) {
+  constexpr double half_pi = 0x1.921fb54442d18p+0;
+  const double k = chance(rng, 10) ? 0 : static_cast<double>(below(rng, u64{1} << 20));
+  double z = 0;
+  if (coin(rng)) {
+    z = uniform(rng, -half_pi / 2, half_pi / 2);
+  } else {
+    const double j = static_cast<double>(below(rng, 202));  // 201/256 < pi/4 < 202/256
+    z = signed_randomly(rng, j / 256 + uniform(rng, -0x1p-9, 0x1p-9));
+  }
+  return {signed_randomly(rng, k * half_pi + z), 0};
+}
+
 // clang-format off
 constexpr ArgumentClass trig_classes[] = {
-    {"binades", 18, trig_binades},
-    {"calculator range", 18, trig_calculator_range},
+    {"binades", 14, trig_binades},
+    {"calculator range", 14, trig_calculator_range},
     {"subnormals", 3, trig_subnormals},
     {"specials", 2, any_specials},
     {"tiny", 5, trig_tiny},
@@ -190,6 +207,7 @@ constexpr ArgumentClass trig_classes[] = {
     {"closest to k pi/2 per binade", 5, trig_closest_multiples},
     {"degrees near k 90", 17, trig_right_angles},
     {"degrees", 12, trig_degrees},
+    {"reduced range", 8, trig_reduced_range},
 };
 // clang-format on
 
@@ -209,12 +227,21 @@ Arguments arc_near_half(Random& rng) { return {signed_randomly(rng, near(rng, 0.
 Arguments inverse_subnormals(Random& rng) { return {subnormal(rng), 0}; }
 Arguments inverse_tiny(Random& rng) { return {signed_randomly(rng, in_binades(rng, -80, -20)), 0}; }
 
+// Uniform over each of the fast path's intervals: |x| in [0, 1/2], where the
+// series is taken at |x|, and |x| = 1 - 2 y^2 with y uniform in [0, 1/2], where it
+// is taken at y = sqrt((1 - |x|)/2).
+Arguments arc_reduced_range(Random& rng) {
+  if (coin(rng)) return {signed_randomly(rng, uniform(rng, 0, 0.5)), 0};
+  const double y = uniform(rng, 0, 0.5);
+  return {signed_randomly(rng, 1 - 2 * y * y), 0};
+}
+
 // clang-format off
 constexpr ArgumentClass arc_classes[] = {
-    {"binades", 10, inverse_binades},      {"[-1, 1]", 40, arc_unit_interval},
+    {"binades", 10, inverse_binades},      {"[-1, 1]", 32, arc_unit_interval},
     {"near 1", 20, arc_near_one},          {"near 1/2", 10, arc_near_half},
     {"subnormals", 5, inverse_subnormals}, {"tiny", 13, inverse_tiny},
-    {"specials", 2, any_specials},
+    {"specials", 2, any_specials},         {"reduced range", 8, arc_reduced_range},
 };
 // clang-format on
 
@@ -224,12 +251,21 @@ Arguments atan_moderate(Random& rng) { return {signed_randomly(rng, in_binades(r
 Arguments atan_near_one(Random& rng) { return {signed_randomly(rng, near(rng, 1.0, 48)), 0}; }
 Arguments atan_huge(Random& rng) { return {signed_randomly(rng, in_binades(rng, 25, 1023)), 0}; }
 
+// Uniform over the fast path's two intervals: t = |x| in [0, 1], and t = 1/|x| in
+// (0, 1] for |x| above 1.
+Arguments atan_reduced_range(Random& rng) {
+  const bool inverse = coin(rng);
+  const double t = uniform(rng, 0, 1);
+  const double x = inverse && t > 0 ? 1 / t : t;
+  return {signed_randomly(rng, x), 0};
+}
+
 // clang-format off
 constexpr ArgumentClass atan_classes[] = {
-    {"binades", 35, inverse_binades}, {"moderate", 20, atan_moderate},
+    {"binades", 27, inverse_binades}, {"moderate", 20, atan_moderate},
     {"near 1", 10, atan_near_one},    {"subnormals", 5, inverse_subnormals},
     {"tiny", 13, inverse_tiny},       {"huge", 15, atan_huge},
-    {"specials", 2, any_specials},
+    {"specials", 2, any_specials},    {"reduced range", 8, atan_reduced_range},
 };
 // clang-format on
 
@@ -252,13 +288,25 @@ Arguments exp_ln2_multiples(Random& rng) {
   return {k < 0 ? -moved : moved, 0};
 }
 
+// x = k ln2/256 + r with r uniform over the fast path's reduced range
+// [-ln2/512, ln2/512] (a little beyond, where k's rounding turns), k small (|x|
+// below 11) or anywhere in the finite results' range.
+Arguments exp_reduced_range(Random& rng) {
+  constexpr double step = 0x1.62e42fefa39efp-9;  // ln2/256
+  const double lo = chance(rng, 50) ? -4096 : std::ceil(-745 / step);
+  const double hi = lo == -4096 ? 4096 : std::floor(709.7 / step);
+  const double k = std::round(uniform(rng, lo, hi));
+  const double r = uniform(rng, -step / 2, step / 2) * (1 + 0x1p-10);
+  return {k * step + r, 0};
+}
+
 // clang-format off
 constexpr ArgumentClass exp_classes[] = {
-    {"binades", 12, inverse_binades},        {"[-746, 710]", 36, exp_range},
+    {"binades", 12, inverse_binades},        {"[-746, 710]", 28, exp_range},
     {"overflow threshold", 8, exp_overflow}, {"subnormal threshold", 8, exp_subnormal_edge},
     {"zero threshold", 8, exp_zero_edge},    {"tiny", 10, exp_tiny},
     {"near k ln 2", 10, exp_ln2_multiples},  {"subnormals", 6, inverse_subnormals},
-    {"specials", 2, any_specials},
+    {"specials", 2, any_specials},           {"reduced range", 8, exp_reduced_range},
 };
 // clang-format on
 
@@ -286,16 +334,32 @@ Arguments log_subnormals(Random& rng) {
   return {chance(rng, 80) ? std::fabs(x) : x, 0};
 }
 
+// x = 2^e m with m uniform over the fast path's reduced range [0.708, 1.416) (a
+// little beyond, where e turns), e small or any; more often x = 1 +- d for d in
+// [2^-9, 2^-2] (uniform, or uniform in its logarithm), where the polynomial's
+// highest terms count most.
+Arguments log_reduced_range(Random& rng) {
+  if (chance(rng, 60)) {
+    const double d = coin(rng) ? uniform(rng, 0x1p-9, 0x1p-2) : exp2_uniform(rng, -9, -2);
+    return {coin(rng) ? 1 - d : 1 + d, 0};
+  }
+  const double m = uniform(rng, 0.705, 1.42);
+  const int e =
+      chance(rng, 50) ? static_cast<int>(below(rng, 7)) - 3 : static_cast<int>(below(rng, 2046)) - 1022;
+  return {std::ldexp(m, e), 0};
+}
+
 // clang-format off
 constexpr ArgumentClass log_classes[] = {
     {"binades", 15, inverse_binades},
-    {"positive", 35, log_positive},
+    {"positive", 27, log_positive},
     {"near 1", 15, log_near_one},
     {"near powers of 2", 5, log_near_powers_of_two},
     {"near powers of 10", 13, log_near_powers_of_ten},
     {"near the largest", 5, log_largest},
     {"subnormals", 10, log_subnormals},
     {"specials", 2, any_specials},
+    {"reduced range", 8, log_reduced_range},
 };
 // clang-format on
 
@@ -375,11 +439,20 @@ Arguments pow_subnormal_bases(Random& rng) {
 }
 Arguments pow_specials(Random& rng) { return {special(rng), special(rng)}; }
 
+// Bases 1 +- d for d in [2^-9, 2^-2], the middle of the logarithm's reduced range,
+// with y such that x^y spreads over the exponential's whole range.
+Arguments pow_reduced_range(Random& rng) {
+  const double d = exp2_uniform(rng, -9, -2);
+  const double x = coin(rng) ? 1 - d : 1 + d;
+  const double target = uniform(rng, -745, 709.7);
+  return {x, target / std::log(x)};
+}
+
 // clang-format off
 constexpr ArgumentClass pow_classes[] = {
     {"binades", 8, pow_binades},
-    {"moderate", 16, pow_moderate},
-    {"whole exponents", 12, pow_whole},
+    {"moderate", 10, pow_moderate},
+    {"whole exponents", 10, pow_whole},
     {"half-whole exponents", 8, pow_half_whole},
     {"negative bases", 8, pow_negative_bases},
     {"near 1, large exponents", 12, pow_near_one},
@@ -387,6 +460,7 @@ constexpr ArgumentClass pow_classes[] = {
     {"exact powers and midpoints", 10, pow_exact_powers},
     {"subnormal bases", 6, pow_subnormal_bases},
     {"specials", 8, pow_specials},
+    {"reduced range", 8, pow_reduced_range},
 };
 // clang-format on
 

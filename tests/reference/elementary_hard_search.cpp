@@ -5,7 +5,8 @@
 // Cases for the Table Maker's Dilemma", ENS Lyon, 2000, with "Worst Cases for
 // Correct Rounding of the Elementary Functions in Double Precision", ARITH 15,
 // 2001), and the double nearest a multiple of pi/2 over the whole range,
-// 6381956970095103 * 2^797 (Muller, "Elementary Functions", table 11.1).
+// 6381956970095103 * 2^797 (Muller, "Elementary Functions", table 11.1). With
+// them, listed by hand, a few arguments that a fast path's faults showed on.
 //
 // Crossings: near 0, sin x = x - x^3/6 + ..., so G = (x - sin x) / ulp(x) grows
 // slowly and monotonically through a binade; where it passes k + 1/2 the result
@@ -114,6 +115,12 @@ void add_published(std::vector<HardCandidate>& out) {
       {Routine::exp, -0x1.71e0b869b5e79p+2, 0, 0, "published"},
       {Routine::exp, -0x1.02393d5976769p+1, 0, 0, "published"},
       {Routine::log, 0x1.ac50b409c8aeep+8, 0, 0, "published"},  // 3767500756895095 / 2^43
+      // Not published: arguments in the middle of log's reduced range, near enough a
+      // midpoint for a double-double fast path to hand the first two to its accurate
+      // path, and the third where a polynomial without its z^8 term goes wrong.
+      {Routine::log, 0x1.0043665f307bp+0, 0, 0, "fast path"},
+      {Routine::log, 0x1.fd6a0ab415e04p-1, 0, 0, "fast path"},
+      {Routine::log, 0x1.06807d5f24d37p+0, 0, 0, "fast path"},
       {Routine::sin, reduction, 0, 0, "published"},
       {Routine::cos, reduction, 0, 0, "published"},
       {Routine::tan, reduction, 0, 0, "published"},

@@ -15,7 +15,7 @@ struct HardCandidate {
   double x;
   double y;
   double distance;     // to the nearest midpoint, in units of the doubles' spacing
-  const char* source;  // "published", "crossing", "near 1" or "scan"
+  const char* source;  // "published", "fast path", "crossing", "near 1" or "scan"
 };
 
 struct HardSearchOptions {

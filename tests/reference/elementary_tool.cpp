@@ -6,6 +6,8 @@
 // "check" draws COUNT arguments from the routine's families (in their shares)
 // and compares the routine with MPFR; it prints each family's counts, the first
 // mismatches, and a last line "ROUTINE checked N mismatches M (K NaN)".
+// With CALC_ELEMENTARY_FORM=plain the routines run in their plain form where the
+// build has both (scripts/elementary_long_run.sh passes the environment on).
 #include <mpfr.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include <tuple>
 #include <vector>
 
+#include "numeric/elementary_form.h"
 #include "tests/reference/elementary_arguments.h"
 #include "tests/reference/elementary_cases.h"
 #include "tests/reference/elementary_hard_search.h"
@@ -57,6 +60,7 @@ int hard_cases(int argc, char** argv) {
       "# with that distance in units of the doubles' spacing and how each was found\n"
       "# (see tests/reference/elementary_hard_search.cpp): the worst cases published\n"
       "# by Lefevre and Muller (2000, 2001) and Muller's hardest reduction by pi/2;\n"
+      "# a few arguments on which a fast path's faults showed (\"fast path\");\n"
       "# crossings of midpoints near 0, where f(x) - x or f(x) - 1 varies slowly;\n"
       "# log, log10 and pow just above and below 1; and the best of a scan of\n"
       "# %d runs of up to 2^20 consecutive doubles per routine (seed %" PRIu64
@@ -127,6 +131,7 @@ int check(int argc, char** argv) {
   const auto count = static_cast<u64>(std::strtod(argv[3], nullptr));
   const u64 seed = std::strtoull(argv[4], nullptr, 10);
   const int threads = argc > 5 ? std::atoi(argv[5]) : default_threads();
+  std::printf("%s in its %s form\n", routine_name(r), numeric::elementary::fused_form() ? "fused" : "plain");
   constexpr u64 chunk = 50000;
   const auto families = argument_classes(r);
   struct Work {
@@ -201,6 +206,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (argc < 2) return usage();
+  const char* form = std::getenv("CALC_ELEMENTARY_FORM");
+  if (form != nullptr && std::string(form) == "plain") {
+    calc::numeric::elementary::force_plain_form(true);
+    if (calc::numeric::elementary::fused_form()) {
+      std::fprintf(stderr, "CALC_ELEMENTARY_FORM=plain, but this build has only the fused form\n");
+      return 1;
+    }
+  }
   const std::string mode = argv[1];
   if (mode == "hard-cases") return hard_cases(argc, argv);
   if (mode == "reference") return reference(argc, argv);

@@ -1,8 +1,9 @@
 // exp, log, log10 and pow: the special values and signed zeros, the thresholds of
 // overflow and underflow, the exact results (midpoints between doubles among them),
-// arguments whose results lie very close to a midpoint, and the accurate paths
-// against the routines bit for bit. Expected values not given by a rule are MPFR's
-// (53 bits, round to nearest, subnormalized).
+// arguments whose results lie very close to a midpoint, the accurate paths
+// against the routines bit for bit, and exp's triple-double tier (its rounding
+// beside midpoints and into the subnormals). Expected values not given by a rule
+// are MPFR's (53 bits, round to nearest, subnormalized).
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -16,6 +17,11 @@
 
 #include "numeric/elementary.h"
 #include "numeric/elementary_accurate.h"
+#include "numeric/exp_log_core.h"
+#include "numeric/exp_middle.h"
+#include "numeric/log_core.h"
+#include "numeric/multiprecision.h"
+#include "numeric/triple_double.h"
 
 namespace calc::numeric::elementary {
 namespace {
@@ -309,6 +315,242 @@ TEST(ElementaryExpLog, AccuratePathsAgreeWithTheRoutines) {
     SCOPED_TRACE("pow " + hex(x) + " " + hex(y));
     expect_bits(pow(x, y), accurate::pow(x, y));
   }
+}
+
+// log's fast path in the middle of the reduced range, 1 +- [2^-9, 2^-2], where
+// its polynomial's high terms count: the first two lie so near a midpoint that a
+// double-double fast path hands them to the accurate path, and the third needs the
+// z^8 term (without it the rounding test still passes there, on the wrong double).
+TEST(ElementaryLog, MiddleOfTheReducedRange) {
+  check(log, {
+                 {0x1.0043665f307bp+0, 0x1.0d76057ddb551p-10},
+                 {0x1.fd6a0ab415e04p-1, -0x1.4bd154a7f2756p-8},
+                 {0x1.06807d5f24d37p+0, 0x1.9aed06648b3bbp-6},
+             });
+  for (const double x : {0x1.0043665f307bp+0, 0x1.fd6a0ab415e04p-1, 0x1.06807d5f24d37p+0}) {
+    SCOPED_TRACE(hex(x));
+    expect_bits(log(x), accurate::log(x));
+  }
+}
+
+// pow's accurate path on a result between 0 and the smallest subnormal:
+// (1.75 2^-359)^3 = 1.34 2^-1075 lies above their midpoint and rounds up to
+// 2^-1074, not down to 0.
+TEST(ElementaryPow, AccuratePathRoundsIntoTheSmallestSubnormal) {
+  expect_bits(0x1p-1074, accurate::pow(0x1.cp-359, 3));
+  expect_bits(0x1p-1074, pow(0x1.cp-359, 3));
+}
+
+// The logarithm's kernels against the balls, |kernel - log x| measured in balls of
+// 256 bits: log_fast within its own bound, log_triple within 2^-129 |log x|. The
+// arguments cover every exponent (subnormals scaled as the routines scale them),
+// the center interval and its neighbours next to 1 (where the bound is relative to
+// a small |log x|), and both ends of the reduced range. A kernel whose bound is too
+// small, or a wrong table entry, fails here before any rounding hides it.
+class ElementaryLogKernels : public ::testing::Test {
+ protected:
+  // x as the kernels take it: bits and the exponent adjustment.
+  struct Argument {
+    std::uint64_t bits;
+    int e_adjust;
+  };
+  static Argument argument(double x) {
+    if (x < 0x1p-1022) return {std::bit_cast<std::uint64_t>(x * 0x1p64), -64};
+    return {std::bit_cast<std::uint64_t>(x), 0};
+  }
+
+  static std::vector<double> arguments() {
+    std::mt19937_64 rng(20261222);
+    auto uniform = [&rng] { return static_cast<double>(rng() >> 11) * 0x1p-53; };
+    std::vector<double> xs = {0x1p-1074,
+                              0x1.fffffffffffffp-1023,
+                              0x1p-1022,
+                              0x1.fffffffffffffp+1023,
+                              0x1.6a09e667f3bcdp-1,
+                              0x1.6a09e667f3bccp+0,
+                              0x1.0000000000001p+0,
+                              0x1.fffffffffffffp-1,
+                              0x1.0043665f307bp+0,
+                              0x1.06807d5f24d37p+0};
+    for (int i = 0; i < 400; ++i) {
+      switch (i % 4) {
+        case 0: xs.push_back(std::ldexp(0.5 + uniform(), static_cast<int>(rng() % 2098) - 1074)); break;
+        case 1: xs.push_back(1.0 + std::ldexp(uniform() - 0.5, -static_cast<int>(rng() % 50) - 2)); break;
+        case 2: xs.push_back(1.0 + (uniform() - 0.5) * 0x1p-5); break;    // the center and its neighbours
+        default: xs.push_back(0x1.6ap-1 + uniform() * 0x1.6ap-1); break;  // m's whole range, e = 0
+      }
+    }
+    return xs;
+  }
+
+  // |v - log x| < bound, in balls.
+  static bool within(double x, const mp::Ball& v, const mp::Radius& bound) {
+    const mp::Ball exact = exp_log::log_ball(x, 4);
+    return mp::radius_less(mp::magnitude(mp::subtract(v, exact)), bound);
+  }
+};
+
+TEST_F(ElementaryLogKernels, FastPathWithinItsBound) {
+  for (const double x : arguments()) {
+    if (x == 1.0) continue;
+    SCOPED_TRACE(hex(x));
+    const Argument a = argument(x);
+    const exp_log::LogResult r = exp_log::log_fast(a.bits, a.e_adjust);
+    const mp::Ball v = mp::add(mp::ball(r.v.hi, 4), mp::ball(r.v.lo, 4));
+    EXPECT_TRUE(within(x, v, mp::magnitude(mp::ball(r.bound, 4))));
+  }
+}
+
+TEST_F(ElementaryLogKernels, TripleDoubleWithin2ToThe129) {
+  for (const double x : arguments()) {
+    if (x == 1.0) continue;
+    SCOPED_TRACE(hex(x));
+    const Argument a = argument(x);
+    const TripleDouble t = exp_log::log_triple(a.bits, a.e_adjust);
+    // Normalised: each part within an ulp of the next one's half ulp, roughly.
+    EXPECT_LE(std::fabs(t.mi), std::fabs(t.hi) * 0x1p-52);
+    EXPECT_LE(std::fabs(t.lo), std::fabs(t.mi) * 0x1p-52);
+    const mp::Ball v = mp::add(mp::add(mp::ball(t.hi, 4), mp::ball(t.mi, 4)), mp::ball(t.lo, 4));
+    const mp::Radius bound =
+        mp::radius_mul(mp::lower_magnitude(exp_log::log_ball(x, 4)), mp::radius_power(-129));
+    EXPECT_TRUE(within(x, v, bound));
+  }
+  const TripleDouble one = exp_log::log_triple(std::bit_cast<std::uint64_t>(1.0), 0);
+  expect_bits(0.0, one.hi + one.mi + one.lo);
+}
+
+// The triple-double tier settles what the fast path cannot: the hard cases next to
+// 1 (x = 1 + 6u, 1 - 12u, 1 + 20u: log x lies 2^-44.6 to 2^-47.8 ulp from a
+// midpoint) and the published worst case of log, each agreeing with the balls.
+TEST(ElementaryLog, HardCasesThroughEveryTier) {
+  for (const double x :
+       {0x1.0000000000006p+0, 0x1.ffffffffffff4p-1, 0x1.ac50b409c8aeep+8, 0x1.0000000000014p+0}) {
+    SCOPED_TRACE(hex(x));
+    expect_bits(accurate::log(x), log(x));
+    expect_bits(accurate::log10(x), log10(x));
+  }
+}
+
+// The triple-double rounding test next to a midpoint that v.hi + v.mi rounds on
+// (ties to even): past it by 2^-110 the neighbour, short of it r, on it nothing;
+// below 1, where the half gap towards zero is 2^-54, and negated.
+TEST(ElementaryLog, TripleRoundingPastTheMidpointOfItsHighParts) {
+  struct Case {
+    TripleDouble v;
+    bool decided;
+    double expected;
+  };
+  const std::vector<Case> cases = {
+      {{1.0, 0x1p-53, 0x1p-110}, true, 0x1.0000000000001p+0},
+      {{1.0, 0x1p-53, -0x1p-110}, true, 1.0},
+      {{1.0, 0x1p-53, 0.0}, false, 0.0},
+      {{1.0, -0x1p-54, -0x1p-110}, true, 0x1.fffffffffffffp-1},
+      {{1.0, -0x1p-54, 0x1p-110}, true, 1.0},
+      {{-1.0, -0x1p-53, -0x1p-110}, true, -0x1.0000000000001p+0},
+      {{-0x1.0000000000001p-52, 0x1.fffffffffffffp-106, -0x1.555555555555ap-160},
+       true,
+       -0x1.0000000000001p-52},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(hex(c.v.hi) + " " + hex(c.v.mi) + " " + hex(c.v.lo));
+    double out = 0.0;
+    EXPECT_EQ(c.decided, exp_log::log_round_triple(c.v, std::fabs(c.v.hi) * 0x1p-129, out));
+    if (c.decided) expect_bits(c.expected, out);
+  }
+}
+
+// exp's triple-double tier: the rounding test beside a midpoint, the scaled and
+// subnormal roundings, and the hard cases it must decide without the balls.
+struct CloseCase {
+  TripleDouble v;
+  double err;
+  bool decided;
+  double expected;
+};
+
+// v.hi + v.mi a midpoint itself, with v.lo on either side: the two-sum's tie goes
+// to even, and only v.lo says which neighbour is nearer.
+TEST(ElementaryExpMiddle, RoundCloseBesideAMidpoint) {
+  const std::vector<CloseCase> cases = {
+      {{1.0, 0x1p-53, 0x1p-107}, 0x1p-110, true, 0x1.0000000000001p+0},
+      {{1.0, 0x1p-53, -0x1p-107}, 0x1p-110, true, 1.0},
+      {{1.0, 0x1p-53, 0x1p-107}, 0x1p-106, false, 0.0},
+      {{0x1.0000000000001p+0, 0x1p-53, -0x1p-107}, 0x1p-110, true, 0x1.0000000000001p+0},
+      {{0x1.0000000000001p+0, 0x1p-53, 0x1p-107}, 0x1p-110, true, 0x1.0000000000002p+0},
+      // Below a power of two the gap is half as wide.
+      {{1.0, -0x1p-54, -0x1p-108}, 0x1p-112, true, 0x1.fffffffffffffp-1},
+      {{1.0, -0x1p-54, 0x1p-108}, 0x1p-112, true, 1.0},
+      {{-1.5, -0x1p-53, -0x1p-107}, 0x1p-110, true, -0x1.8000000000001p+0},
+      {{-1.5, -0x1p-53, 0x1p-107}, 0x1p-110, true, -1.5},
+      {{1.5, 0x1p-60, 0.0}, 0x1p-70, true, 1.5},
+  };
+  for (const CloseCase& c : cases) {
+    SCOPED_TRACE(hex(c.v.hi) + " + " + hex(c.v.mi) + " + " + hex(c.v.lo));
+    double out = 0.0;
+    ASSERT_EQ(c.decided, round_close(c.v, c.err, out));
+    if (c.decided) expect_bits(c.expected, out);
+  }
+}
+
+struct ScaledCase {
+  TripleDouble v;
+  int e;
+  bool decided;
+  double expected;
+};
+
+TEST(ElementaryExpMiddle, ScaledResultsSubnormalsAndOverflow) {
+  const std::vector<ScaledCase> cases = {
+      {{1.25, 0.0, 0.0}, -1074, true, 0x1p-1074},
+      {{1.5, 0x1p-60, 0.0}, -1074, true, 0x1p-1073},
+      {{1.5, -0x1p-60, 0.0}, -1074, true, 0x1p-1074},
+      {{1.5, 0.0, 0.0}, -1074, false, 0.0},  // a tie: no bound decides it
+      {{1.0, 0x1p-60, 0.0}, -1075, true, 0x1p-1074},
+      {{1.0, -0x1p-60, 0.0}, -1075, true, 0.0},
+      {{0x1.0000000000001p+0, 0.0, 0.0}, -1022, true, 0x1.0000000000001p-1022},
+      {{0x1.fffffffffffffp-1, 0x1p-60, 0.0}, -1022, true, 0x1p-1022},
+      {{0x1.fffffffffffffp-1, -0x1p-60, 0.0}, -1022, true, 0x0.fffffffffffffp-1022},
+      {{0x1.8p+0, 0x1p-60, 0.0}, 1023, true, 0x1.8p+1023},
+      {{0x1.fffffffffffffp+0, 0x1p-53, 0x1p-100}, 1023, true, inf},
+      {{1.0, 0x1p-60, 0.0}, 1024, true, inf},
+  };
+  for (const ScaledCase& c : cases) {
+    SCOPED_TRACE(hex(c.v.hi) + " + " + hex(c.v.mi) + " times 2^" + std::to_string(c.e));
+    double out = 0.0;
+    ASSERT_EQ(c.decided, exp_log::round_scaled_triple(c.v, 0x1p-120, c.e, out));
+    if (c.decided) expect_bits(c.expected, out);
+  }
+}
+
+// The hardest arguments of exp (the published worst cases, and crossings near 0
+// whose results lie within 2^-55 of an ulp of a midpoint) are decided by the tier
+// and agree with the balls; so do arguments with subnormal and huge results.
+TEST(ElementaryExpMiddle, DecidesHardCasesAndAgreesWithTheBalls) {
+  std::vector<double> arguments = {
+      std::bit_cast<double>(u64{0xC0002393D5976769u}), std::bit_cast<double>(u64{0xC0171E0B869B5E79u}),
+      std::bit_cast<double>(u64{0xBC90000000000000u}), std::bit_cast<double>(u64{0x3D6FFEFFFFFFF001u}),
+      std::bit_cast<double>(u64{0x3D0FBFFFFFFFFFC1u}), std::bit_cast<double>(u64{0xC086556A2C92BB05u}),
+  };
+  for (const double x : arguments) {
+    SCOPED_TRACE(hex(x));
+    const exp_log::ExpTriple m = exp_log::exp_triple({x, 0.0, 0.0});
+    double out = 0.0;
+    ASSERT_TRUE(exp_log::round_scaled_triple(m.v, m.v.hi * 0x1.0001p-128, m.e, out));
+    expect_bits(accurate::exp(x), out);
+  }
+  std::mt19937_64 rng(20261222);
+  auto uniform = [&rng] { return static_cast<double>(rng() >> 11) * 0x1p-53; };
+  int decided = 0;
+  for (int i = 0; i < 300; ++i) {
+    const double x = i % 2 == 0 ? -745.13 + 37.0 * uniform() : 700.0 + 9.78 * uniform();
+    SCOPED_TRACE(hex(x));
+    const exp_log::ExpTriple m = exp_log::exp_triple({x, 0.0, 0.0});
+    double out = 0.0;
+    if (!exp_log::round_scaled_triple(m.v, m.v.hi * 0x1.0001p-128, m.e, out)) continue;
+    ++decided;
+    expect_bits(accurate::exp(x), out);
+  }
+  EXPECT_GE(decided, 299);
 }
 
 }  // namespace
