@@ -136,53 +136,10 @@ inline TripleDouble offset_angle(TripleDouble k, double sign, TripleDouble theta
   return k.hi == 0.0 ? t : td_add(k, t);
 }
 
-/// True, with the double in `out`, when every value within err of v = v.hi +
-/// v.mi + v.lo rounds to the same double (to nearest), for a normalised v (|v.lo|
-/// <= 2^-100 |v|) with |v| from 2^-900 to 2^1000 and err below 2^-60 |v|. It
-/// decides every v farther than err (1 + 2^-50) from a midpoint between doubles,
-/// however close to it: the distance to the midpoint is computed within a
-/// rounding or two, not compared in rounded double arithmetic.
-///
-/// r = RN(v.hi + v.mi) and its error s.lo (two_sum, exact) leave v = r + s.lo +
-/// v.lo, |s.lo| at most half the gap from r to its neighbour on s.lo's side. With
-/// r > 0 (else every sign flips), g_up half the gap above r and g_down half the
-/// gap below (half g_up when r is a power of two), v lies above the midpoint
-/// between r and its upper neighbour by -up = v.lo - (g_up - s.lo), and below
-/// the lower one by -down = -(g_down + s.lo) - v.lo; |s.lo| <= g_up keeps v
-/// between the midpoints beyond those. Every value within err of v rounds to r
-/// when up > err and down > err, to r's upper neighbour r + 2 g_up when up <
-/// -err, and to the lower one r - 2 g_down when down < -err (either neighbour
-/// exact). g_up - s.lo is exact when s.lo >= g_up/2 (Sterbenz's lemma), and the
-/// one rounding left, of the difference with v.lo, is within u of up; else g_up -
-/// s.lo >= g_up/2 >= 2^45 |v.lo| and the two roundings are within 2.01u of it. A
-/// rounded up beyond err (1 + 2^-50) either way is then beyond err that way; the
-/// same for down.
-inline bool round_middle(TripleDouble v, double err, double& out) {
-  const DoubleDouble s = two_sum(v.hi, v.mi);
-  const std::uint64_t magnitude = std::bit_cast<std::uint64_t>(s.hi) & ~(std::uint64_t{1} << 63);
-  const double half_up = std::bit_cast<double>(magnitude & (std::uint64_t{0x7FF} << 52)) * 0x1p-53;
-  const bool power_of_two = (magnitude & ((std::uint64_t{1} << 52) - 1)) == 0;
-  const double half_down = power_of_two ? half_up * 0.5 : half_up;
-  const double sign = s.hi < 0.0 ? -1.0 : 1.0;
-  const double up = (half_up - sign * s.lo) - sign * v.lo;
-  const double down = (half_down + sign * s.lo) + sign * v.lo;
-  const double e = err * (1.0 + 0x1p-50);
-  if (up > e && down > e) {
-    out = s.hi;
-  } else if (up < -e) {
-    out = s.hi + sign * (2.0 * half_up);
-  } else if (down < -e) {
-    out = s.hi - sign * (2.0 * half_down);
-  } else {
-    return false;
-  }
-  return true;
-}
-
 /// The rounding of an offset_angle result v, when its bound 2^-129.4 |v|
 /// decides it (|v| <= |v.hi| (1 + 2^-51), so 2^-129 |v.hi| covers it).
 inline bool round_angle(TripleDouble v, double& out) {
-  return round_middle(v, std::fabs(v.hi) * 0x1p-129, out);
+  return round_close(v, std::fabs(v.hi) * 0x1p-129, out);
 }
 
 }  // namespace arc_middle

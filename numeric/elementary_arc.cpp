@@ -22,15 +22,16 @@
 #include "numeric/elementary_accurate.h"
 #include "numeric/elementary_forms.h"
 #include "numeric/elementary_nan.h"
+#include "numeric/ieee754.h"
 
 namespace calc::numeric::elementary {
 namespace {
 
 using u64 = std::uint64_t;
 
-constexpr u64 sign_bit = u64{1} << 63;
-constexpr u64 infinity_bits = 0x7FF0000000000000;
-constexpr u64 one_bits = 0x3FF0000000000000;
+using ieee754::sign_bit;
+constexpr u64 infinity_bits = ieee754::exponent_mask;
+constexpr u64 one_bits = ieee754::to_bits(1.0);
 
 // pi/2 and pi rounded to nearest.
 constexpr double half_pi_rounded = 0x1.921fb54442d18p+0;
@@ -60,8 +61,8 @@ constexpr u64 atan_flat_bits = u64{1023 + 53} << 52;
 //   higher coefficients, the roundings of higher_terms and of the additions the
 //   higher terms and the low half of the linear term go through, the linear
 //   term's split slope, the series' remainder and the rounding of h + l, as
-//   scripts/gen_arc_tables.py derives them for each row (tests/gappa/asin_fast.g
-//   and atan_fast.g check the higher terms' roundings against that count on
+//   scripts/gen_arc_tables.py derives them for each row (tests/gappa/asin_fast.g,
+//   asin_fast_fused.g and atan_fast.g check the higher terms' roundings against that count on
 //   asin's row j = 128, whose coefficients are the largest, and atan's row j =
 //   1, whose bound is the largest against atan). At |h| = 2^-9 it is at
 //   most 2^-67.3 of f(t) (atan's rows next to 0), 2^-68.6 from j = 16 on; the
@@ -87,7 +88,8 @@ constexpr double rest_error = 0x1.1p-96;
 // and one addition, each rounded, in the plain form, and a fused multiply-add,
 // rounded once, in the fused one: the bounds count the two roundings, and a
 // term that passes through one rounding fewer is within them all the more
-// (tests/gappa/asin_fast.g and atan_fast.g check both forms).
+// (tests/gappa/asin_fast.g, asin_fast_fused.g and atan_fast.g check both
+// forms).
 inline double higher_terms(const std::array<double, 7>& a, double h, double hs) {
   const double hh = h * h;
   const double e0 = mul_add(h, a[2], a[1]);
@@ -126,7 +128,7 @@ inline DoubleDouble arc_value(const std::array<ArcRow<bases, 8>, rows>& table, d
   const ArcRow<bases, 8>& row = table[static_cast<std::size_t>(std::bit_cast<u64>(shifted) & 0x3FF)];
   const double h = mul_add(shifted - shift, -1.0 / arc_steps, t_hi);
   const double hs = s * h;
-  const double hs_high = std::bit_cast<double>(std::bit_cast<u64>(hs) & ~((u64{1} << 27) - 1));
+  const double hs_high = ieee754::clear_low_bits(hs, 27);
   const DoubleDouble halves{hs_high, hs - hs_high};
   const double h_all = low ? h + t_lo : h;
   const double tail = higher_terms(row.higher, h_all, s * h_all);

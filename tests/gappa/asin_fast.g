@@ -3,19 +3,17 @@
 #   hh = h h, e0 = a1 + h a2, e1 = a3 + h a4, e2 = a5 + h a6,
 #   p = (e0 + hh e1) + (hh hh) e2, shh = h hs,
 #   T = shh a0 + (shh h) p,
-# every operation rounded in the plain form (the build keeps contraction off),
-# and in the fused one each of e0, e1, e2, the two steps of p and T's sum a
-# fused multiply-add rounded once (Tf, Sf), against the exact s (a0 h^2 + ... +
-# a6 h^8) with the row's (rounded) coefficients, written in the same order (TT,
-# and TTf in the order of the fused form's sums). Claim: within
-# 3.25u of it relatively for 0 < |h| <= 2^-9 and s = 1, that is (|TT| <= 0.3869
-# h^2 at most) within 2^-61.6 |h| at |h| = 2^-9: below the 2^-61.05 |h| that
+# every operation rounded, as in the plain form (the build keeps contraction
+# off; asin_fast_fused.g takes the fused form), against the exact s (a0 h^2 +
+# ... + a6 h^8) with the row's (rounded) coefficients, written in the same order
+# (TT). Claim: within
+# 4u of it relatively for 0 < |h| <= 2^-9 and s = 1, that is (|TT| <= 0.3869
+# h^2 at most) within 2^-61.37 |h| at |h| = 2^-9: below the 2^-61.05 |h| that
 # scripts/gen_arc_tables.py counts for this row (its ROUNDINGS, which add the
 # coefficients' own roundings and the addition into the low part, u (1 + 2^-40)
 # sum n_k |a_k| 2^(-9 (k - 1))), and which the row's bound adds to the linear
 # term's roundings and the truncation. s = +-2 scales every operation by a power
-# of two exactly, and s = -1 mirrors them. h < 0 is the second claim of each
-# form, through g.
+# of two exactly, and s = -1 mirrors them. h < 0 is the second claim, through g.
 @rnd = float<ieee_64, ne>;
 
 a0 = 0x1.8a2345cc04426p-2;
@@ -48,30 +46,10 @@ GG = g * g;
 Q = ((a1 + g * a2) + GG * (a3 + g * a4)) + (GG * GG) * (a5 + g * a6);
 SS = GG * a0 + (GG * g) * Q;
 
-# The fused form: each mul_add rounded once.
-e0f = rnd(a1 + h * a2);
-e1f = rnd(a3 + h * a4);
-e2f = rnd(a5 + h * a6);
-pf = rnd(rnd(hh * hh) * e2f + rnd(e0f + hh * e1f));
-Tf = rnd(rnd(hh * h) * pf + rnd(hh * a0));
-# TT in the fused form's order, the same value.
-TTf = (HH * h) * ((HH * HH) * (a5 + h * a6) + ((a1 + h * a2) + HH * (a3 + h * a4))) + HH * a0;
-
-f0f = rnd(a1 + g * a2);
-f1f = rnd(a3 + g * a4);
-f2f = rnd(a5 + g * a6);
-qf = rnd(rnd(gg * gg) * f2f + rnd(f0f + gg * f1f));
-Sf = rnd(rnd(gg * g) * qf + rnd(gg * a0));
-Qf = (GG * GG) * (a5 + g * a6) + ((a1 + g * a2) + GG * (a3 + g * a4));
-SSf = (GG * g) * Qf + GG * a0;
-
 { h in [1b-60, 1b-9] /\ -g in [1b-60, 1b-9]
-  -> (T - TT) / TT in [-13b-55, 13b-55] /\ (S - SS) / SS in [-13b-55, 13b-55]
-     /\ (Tf - TTf) / TTf in [-13b-55, 13b-55] /\ (Sf - SSf) / SSf in [-13b-55, 13b-55] }
+  -> (T - TT) / TT in [-1b-51, 1b-51] /\ (S - SS) / SS in [-1b-51, 1b-51] }
 
 # For h < 0 the odd terms subtract: S's error is taken as that of its two
 # addends, each relative, and SS kept away from 0 by its leading term.
 SS -> GG * (a0 + g * Q);
 S - SS -> (S - (rnd(gg * a0) + rnd(rnd(gg * g) * q))) + (rnd(gg * a0) - GG * a0) + (rnd(rnd(gg * g) * q) - (GG * g) * Q);
-SSf -> GG * (a0 + g * Qf);
-Sf - SSf -> (Sf - (rnd(gg * g) * qf + rnd(gg * a0))) + (rnd(gg * a0) - GG * a0) + (rnd(gg * g) * qf - (GG * g) * Qf);
