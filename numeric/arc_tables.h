@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "numeric/double_double.h"
+#include "numeric/triple_double.h"
 
 namespace calc::numeric {
 
@@ -34,5 +35,16 @@ struct ArcRow {
 extern const std::array<ArcRow<2, 8>, arc_steps + 1> arc_atan_rows;
 /// asin at j / 256 for j = 0..128, degree 8.
 extern const std::array<ArcRow<4, 8>, arc_steps / 2 + 1> arc_asin_rows;
+
+/// The middle tier's (numeric/arc_middle.h): atan(j / 256) for j = 0..256, and
+/// pi/2, pi and 1/3 as triple-doubles, each part the double nearest the rest
+/// (within 2^-158 of the value relatively); 1/5, 1/7 and 1/9 as double-doubles and
+/// 1/11 and 1/13 as doubles, each rounded to nearest.
+extern const std::array<TripleDouble, arc_steps + 1> arc_atan_triples;
+extern const TripleDouble arc_half_pi_triple;
+extern const TripleDouble arc_pi_triple;
+extern const TripleDouble arc_third_triple;
+extern const std::array<DoubleDouble, 3> arc_odd_inverses;
+extern const std::array<double, 2> arc_odd_inverses_short;
 
 }  // namespace calc::numeric

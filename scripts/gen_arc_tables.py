@@ -145,11 +145,12 @@ def bounds(kind, a, degree, slope_rest):
     def core(eta):
         rounding = U * growth * sum(counts[k] * mag[k] * eta ** (k - 1) for k in range(2, degree + 1))
         # The linear term's: the slope's rest is within u |rest| of f'(c) - hi; of
-        # hi h = hi h_hi + hi h_lo (both exact, |h_lo| <= 2^-26 |h|) + rest h, the
-        # last product rounds within u 2^-26 |a_1 h|, their sum within
-        # u 2^-25 |a_1 h|, and the four additions that low part goes through in
-        # the low parts' sum within u 2^-25 |a_1 h| each.
-        linear = Fraction(1, 2**26) + 5 * Fraction(1, 2**25)
+        # hi h = hi h_hi + hi h_lo (both exact; h_hi is h with the low 27 bits of
+        # its significand cleared, so |h_lo| < 2^-25 |h|) + rest h, the last
+        # product rounds within u 2^-26 |a_1 h|, their sum within
+        # u 1.5 2^-25 |a_1 h|, and the four additions that low part goes through
+        # in the low parts' sum within u 1.5 2^-25 |a_1 h| each.
+        linear = Fraction(1, 2**26) + 5 * Fraction(3, 2**26)
         rounding += U * abs(slope_rest) + U * linear * mag_1(a) * growth
         truncation = sum(mag[k] * eta ** (k - 1) for k in range(degree + 1, TERMS))
         # Past TERMS: sum_{k>=TERMS} crude_k eta^(k-1), below twice its first term.
@@ -208,6 +209,40 @@ def emit_table(name, kind, rows, degree, half_pi):
     return worst
 
 
+def triple(value):
+    """A rational as a normalised triple-double, each part the double nearest the
+    rest: within 2^-53 of the low part, below 2^-158 of the value."""
+    hi = float(value)
+    mi = float(value - Fraction(hi))
+    lo = float(value - Fraction(hi) - Fraction(mi))
+    return hi, mi, lo
+
+
+def triple_text(value):
+    return "{%s, %s, %s}" % tuple(x.hex() for x in triple(value))
+
+
+def emit_middle(pi):
+    """The middle tier's table, atan(j / STEPS) for j = 0..STEPS as triple-doubles,
+    and its constants."""
+    print(f"// atan(j / {STEPS}) for j = 0..{STEPS}, each as a triple-double.")
+    print(f"const std::array<TripleDouble, {STEPS + 1}> arc_atan_triples = {{{{")
+    for j in range(STEPS + 1):
+        c = Fraction(j, STEPS)
+        value = Fraction(atan_fixed(c.numerator * (1 << FRACTION) // c.denominator), 1 << FRACTION)
+        print(f"    {triple_text(value)},  // {j}")
+    print("}};")
+    print()
+    half_pi = Fraction(pi // 2, 1 << FRACTION)
+    print(f"const TripleDouble arc_half_pi_triple = {triple_text(half_pi)};")
+    print(f"const TripleDouble arc_pi_triple = {triple_text(2 * half_pi)};")
+    print(f"const TripleDouble arc_third_triple = {triple_text(Fraction(1, 3))};")
+    pairs = ", ".join("{%s, %s}" % tuple(x.hex() for x in triple(Fraction(1, k))[:2]) for k in (5, 7, 9))
+    print(f"const std::array<DoubleDouble, 3> arc_odd_inverses = {{{{{pairs}}}}};")
+    print(f"const std::array<double, 2> arc_odd_inverses_short = {{{{{float(Fraction(1, 11)).hex()}, "
+          f"{float(Fraction(1, 13)).hex()}}}}};")
+
+
 def main():
     print("// numeric/arc_tables.cpp: the tables of atan, asin and acos's fast paths,")
     print("// written by scripts/gen_arc_tables.py.")
@@ -221,6 +256,8 @@ def main():
     print()
     print(f"// asin at j / {STEPS}, j = 0..{STEPS // 2}.")
     worst_asin = emit_table("arc_asin_rows", "asin", STEPS // 2 + 1, DEGREE, pi // 2)
+    print()
+    emit_middle(pi)
     print()
     print("}  // namespace calc::numeric")
     import sys
