@@ -25,17 +25,12 @@ namespace arc_middle {
 
 inline TripleDouble negate(TripleDouble a) { return {-a.hi, -a.mi, -a.lo}; }
 
-/// v normalised again, with the same exact sum. renormalise leaves its result
-/// short of normalised when its high parts cancel: a part up to 2^-53 of the
-/// cancelled terms can remain below a high part far smaller than they. Applied
-/// once more, the high part takes in the rest (the terms no longer cancel).
-inline TripleDouble normalise(TripleDouble v) { return renormalise(v.hi, v.mi, v.lo); }
-
 /// 1 - a^2 for |a| <= 1, exactly, normalised: a^2 by two_square, the sum by
-/// renormalise, twice (1 - a^2 cancels to a far smaller value near |a| = 1).
+/// renormalise, which stays normalised where 1 - a^2 cancels to a far smaller value
+/// (near |a| = 1).
 inline TripleDouble complement_square(double a) {
   const DoubleDouble square = two_square(a);
-  return normalise(renormalise(1.0, -square.hi, -square.lo));
+  return renormalise(1.0, -square.hi, -square.lo);
 }
 
 /// a + b for double-doubles of the same sign, or with |b| <= 2^-15 |a|: the high
@@ -113,7 +108,7 @@ inline TripleDouble angle(TripleDouble n, TripleDouble d) {
   const double shifted = q * arc_steps + shift;
   const std::size_t j = static_cast<std::size_t>(std::bit_cast<std::uint64_t>(shifted) & 0x3FF);
   const double c = (shifted - shift) * (1.0 / arc_steps);
-  const TripleDouble num = normalise(td_add(n, negate(td_mul(d, c))));
+  const TripleDouble num = td_add(n, negate(td_mul(d, c)));
   const TripleDouble den = td_add(d, td_mul(n, c));
   const TripleDouble r = td_div(num, den);
 

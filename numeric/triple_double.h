@@ -28,13 +28,26 @@ struct TripleDouble {
 
 inline namespace CALC_FORM {
 
-/// a + b + c as a normalised triple-double with the same exact sum: three exact
-/// two-sums (any a, b, c).
+/// a + b + c as a normalised triple-double with the same exact sum (any a, b, c):
+/// |mi| <= 2^-52 |hi| and |lo| <= 2^-53 |mi|. Two passes of exact two-sums.
+///
+/// The first, t = b + c, s = a + t.hi, w = s.lo + t.lo, leaves the sum as s.hi +
+/// w.hi + w.lo with |w.lo| <= 2^-53 |w.hi| and |w.hi| <= 2^-53 (|s.hi| + |t.hi|)
+/// (1 + u). The second, h = s.hi + w.hi and m = h.lo + w.lo, gives hi = h.hi, mi =
+/// m.hi, lo = m.lo (|lo| <= 2^-53 |mi| by the two-sum). When |t.hi| <= 2^50 |s.hi|,
+/// |w.hi| <= 2^-3 |s.hi| (1 + 2^-50), so |h.hi| >= 0.87 |s.hi|, |w.lo| <= 2^-55.8
+/// |h.hi| and |mi| <= (2^-53 + 2^-55.8)(1 + u) |h.hi| < 2^-52 |hi|. Otherwise a and
+/// t.hi cancel to below 2^-50 of t.hi: they lie within a factor of two of each
+/// other, s.hi is exact by Sterbenz's lemma, s.lo = 0, w = (t.lo, 0), and the result
+/// is the two-sum of s.hi and t.lo, normalised as every two-sum is. Without the
+/// second pass a cancelling a and b + c would leave mi larger than hi.
 inline TripleDouble renormalise(double a, double b, double c) {
   const DoubleDouble t = two_sum(b, c);
   const DoubleDouble s = two_sum(a, t.hi);
   const DoubleDouble w = two_sum(s.lo, t.lo);
-  return {s.hi, w.hi, w.lo};
+  const DoubleDouble h = two_sum(s.hi, w.hi);
+  const DoubleDouble m = two_sum(h.lo, w.lo);
+  return {h.hi, m.hi, m.lo};
 }
 
 /// a + b for normalised a and b: the two high parts and the two middle ones add
