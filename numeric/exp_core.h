@@ -81,9 +81,12 @@ inline ExpResult exp_kernel(double xh, double xl) {
 
 /// The double nearest (v.hi + v.lo) 2^e, when every value within err of v rounds to
 /// it: true with it in `out`. v is positive, in [0.99, 2] and normalised, err below
-/// 2^-60 v, and
-/// e from -1080 to 1024: beyond the largest double the result is +inf, below the
-/// smallest normal it is rounded once, at the subnormal's precision.
+/// half the spacing of the doubles at the result (2^-53 at v's scale, or the
+/// subnormals' wider spacing; pow passes up to 2^-57.3 v), and e from -1080 to 1024:
+/// beyond the largest double the result is +inf, below the smallest normal it is
+/// rounded once, at the subnormal's precision. An interval of values that straddles
+/// a binade's edge (c below, 1 or 2^1024) and rounds alike at both ends rounds alike
+/// throughout, rounding being monotonic.
 inline bool round_scaled(DoubleDouble v, double err, int e, double& out) {
   double rounded = 0.0;
   if (e >= -1021 && e <= 1023) {
